@@ -1,0 +1,4 @@
+#pragma once
+
+// Runs the whole dialogue: asks for a sentence, writes it back masked, waits.
+void RunDialogue();

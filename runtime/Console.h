@@ -1,0 +1,108 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "runtime/Errors.h"
+#include "runtime/Platform.h"
+#include "runtime/Streams.h"
+
+// The console statements of the programs. Each call is one statement: it
+// does its transfers in order, and at its end a write statement flushes to a
+// console, and every statement runs the I/O check.
+namespace runtime {
+
+// A text that a line read fills with at most `Capacity` bytes.
+template <std::size_t Capacity>
+struct BoundedText {
+  std::string text;
+};
+
+// Binds the console to other devices, as tests and fuzzers do; the standard
+// streams are bound on first use otherwise.
+void AttachConsole(ByteSource& input, ByteSink& output, ByteSink& error);
+
+// The console's input stream, opened on first use.
+InputStream& ConsoleInput();
+
+// The console's output stream, opened on first use.
+OutputStream& ConsoleOutput();
+
+// Ends a write statement: the console flush, then the I/O check.
+void EndWriteStatement();
+
+// Ends a read statement with the I/O check.
+void EndReadStatement();
+
+// Ends the program's dialogue: what is buffered goes out, and the I/O check.
+void CloseConsole();
+
+// Writes the report of `error` to the error stream after what is buffered,
+// and returns the exit code of a failed program.
+int ReportError(const Exception& error);
+
+namespace console_detail {
+
+inline void Put(OutputStream& out, std::string_view text) { out.WriteText(text); }
+inline void Put(OutputStream& out, char c) { out.WriteChar(c); }
+template <std::integral Integer>
+requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>) void Put(OutputStream& out,
+                                                                                Integer value) {
+  static_assert(std::numeric_limits<Integer>::digits <= 31, "a console integer has 32 bits");
+  out.WriteInteger(static_cast<std::int32_t>(value));
+}
+
+template <std::integral Integer>
+requires(!std::same_as<Integer, bool>) void Take(InputStream& in, Integer& value) {
+  // A narrower variable keeps the low bits of the 32-bit value read.
+  value = static_cast<Integer>(in.ReadInteger());
+}
+inline void Take(InputStream& in, std::string& text) {
+  in.ReadLine(text, std::numeric_limits<std::size_t>::max());
+}
+template <std::size_t Capacity>
+void Take(InputStream& in, BoundedText<Capacity>& bounded) {
+  in.ReadLine(bounded.text, Capacity);
+}
+
+}  // namespace console_detail
+
+// The statement that writes its items with nothing between them.
+template <typename... Items>
+void Write(const Items&... items) {
+  OutputStream& out = ConsoleOutput();
+  (console_detail::Put(out, items), ...);
+  EndWriteStatement();
+}
+
+// The statement that writes its items and then a line end.
+template <typename... Items>
+void WriteLn(const Items&... items) {
+  OutputStream& out = ConsoleOutput();
+  (console_detail::Put(out, items), ...);
+  out.WriteLineEnd();
+  EndWriteStatement();
+}
+
+// The statement that reads its items and leaves the rest of the line.
+template <typename... Items>
+void Read(Items&... items) {
+  InputStream& in = ConsoleInput();
+  (console_detail::Take(in, items), ...);
+  EndReadStatement();
+}
+
+// The statement that reads its items and then finishes the line.
+template <typename... Items>
+void ReadLn(Items&... items) {
+  InputStream& in = ConsoleInput();
+  (console_detail::Take(in, items), ...);
+  in.FinishLine();
+  EndReadStatement();
+}
+
+}  // namespace runtime

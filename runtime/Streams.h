@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/Platform.h"
+
+namespace runtime {
+
+// The size of each stream's buffer, and so of every transfer to the system.
+inline constexpr std::size_t kStreamBufferSize = 128;
+
+// A buffered text input stream; failures are left as the pending I/O error.
+class InputStream {
+ public:
+  // A stream that refills from `source` on demand.
+  explicit InputStream(ByteSource& source);
+  // Reads one integer token, delivering 0 at end of input or on a bad token.
+  std::int32_t ReadInteger();
+  // Replaces `text` with the rest of the line, at most `limit` bytes of it.
+  void ReadLine(std::string& text, std::size_t limit);
+  // Discards input up to and including the next line feed.
+  void FinishLine();
+
+ private:
+  int Peek();
+  bool Refill();
+
+  ByteSource& source_;
+  char buffer_[kStreamBufferSize];
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool ended_ = false;
+};
+
+// A buffered text output stream; failures are left as the pending I/O error.
+class OutputStream {
+ public:
+  // A stream that writes to `sink` whenever its buffer fills.
+  explicit OutputStream(ByteSink& sink);
+  // Appends bytes as they are.
+  void WriteText(std::string_view text);
+  // Appends one byte.
+  void WriteChar(char c);
+  // Appends a signed integer in decimal.
+  void WriteInteger(std::int32_t value);
+  // Appends CR LF.
+  void WriteLineEnd();
+  // Ends a write statement: a console gets the buffer now, a file or pipe later.
+  void EndStatement();
+  // Hands whatever is buffered to the system.
+  void Flush();
+
+ private:
+  ByteSink& sink_;
+  char buffer_[kStreamBufferSize];
+  std::size_t length_ = 0;
+  bool isConsole_;
+};
+
+}  // namespace runtime
