@@ -67,7 +67,7 @@ void RunDialogue() {
   WriteLn(WinToDos(kBannerBorder));
   WriteLn(WinToDos(kBannerTitle));
   WriteLn(WinToDos(kBannerBorder));
-  Answer.text = "Y";
+  Answer = {"Y"};
   while (Answer.text == "Y" || Answer.text == "y") {
     WriteLn();
     InputCount(Numbers, Count);
