@@ -1,0 +1,171 @@
+// Input layout: [flags][chunk count][chunk sizes...][fail after, 2 bytes]
+// [codes] and the rest is what the console's input delivers.
+#include "fuzz/DialogueHarness.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/FuzzBytes.h"
+#include "runtime/Console.h"
+#include "runtime/Errors.h"
+#include "runtime/Platform.h"
+#include "tests/support/MemoryDevices.h"
+
+namespace fuzzing {
+namespace {
+
+constexpr std::int32_t kInvalidNumber = 106;
+// Codes that a refused transfer can leave, with and without a table message.
+constexpr std::int32_t kCodes[] = {2, 3, 4, 5, 100, 101, 104, 105, 32, 28, 9, 13, 22, 1, 250, 106};
+
+// A source that remembers whether it refused a read.
+class WatchedSource final : public runtime::ByteSource {
+ public:
+  WatchedSource(std::string bytes, std::vector<std::size_t> chunks, std::int32_t errorAtEnd)
+      : inner_(std::move(bytes), std::move(chunks), errorAtEnd) {}
+  runtime::ReadResult Read(char* buffer, std::size_t capacity) override {
+    const runtime::ReadResult result = inner_.Read(buffer, capacity);
+    if (result.error != 0) refused_ = true;
+    return result;
+  }
+  bool Refused() const { return refused_; }
+
+ private:
+  testing_support::MemorySource inner_;
+  bool refused_ = false;
+};
+
+// A sink that remembers whether it refused a write.
+class WatchedSink final : public runtime::ByteSink {
+ public:
+  explicit WatchedSink(bool console) : inner_(console) {}
+  void FailAfter(std::size_t accepted, std::int32_t code) { inner_.FailAfter(accepted, code); }
+  std::int32_t Write(const char* data, std::size_t size) override {
+    const std::int32_t code = inner_.Write(data, size);
+    if (code != 0) refused_ = true;
+    return code;
+  }
+  bool IsConsole() override { return inner_.IsConsole(); }
+  bool Refused() const { return refused_; }
+  const testing_support::MemorySink& Inner() const { return inner_; }
+
+ private:
+  testing_support::MemorySink inner_;
+  bool refused_ = false;
+};
+
+// The report text of an I/O error, written out here rather than borrowed
+// from the runtime so that a wrong table entry shows.
+std::string Message(std::int32_t code) {
+  switch (code) {
+    case 2:
+      return "File not found.";
+    case 3:
+      return "Invalid filename.";
+    case 4:
+      return "Too many open files.";
+    case 5:
+      return "File access denied.";
+    case 100:
+      return "Read beyond end of file.";
+    case 101:
+      return "Disk full.";
+    case 106:
+      return "Invalid numeric input.";
+    default:
+      return "I/O error " + std::to_string(code) + ".";
+  }
+}
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Whether `report` is the report of one of `codes`, from this executable.
+bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& codes) {
+  const std::string head = "Exception EInOutError in module " + runtime::ModuleName() + " at ";
+  if (report.size() < head.size() + 11 || report.compare(0, head.size(), head) != 0) return false;
+  for (std::size_t i = head.size(); i < head.size() + 8; ++i) {
+    if (!IsUpperHex(report[i])) return false;
+  }
+  const std::string rest = report.substr(head.size() + 8);
+  for (const std::int32_t code : codes) {
+    if (rest == ".\r\n" + Message(code) + "\r\n\r\n") return true;
+  }
+  return false;
+}
+
+void Report(const char* what, const WatchedSink& out, const WatchedSink& err, int exitCode) {
+  std::fprintf(stderr, "exit %d\noutput: \"%s\"\nerror:  \"%s\"\n", exitCode,
+               Escaped(out.Inner().Bytes()).c_str(), Escaped(err.Inner().Bytes()).c_str());
+  Fail(what);
+}
+
+}  // namespace
+
+std::string FirstLine(std::string_view input) {
+  std::string line;
+  for (const char c : input) {
+    if (c == '\n' || c == '\x1A') break;
+    if (c != '\r') line += c;
+  }
+  return line;
+}
+
+void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProgram& program) {
+  FuzzBytes bytes(data, size);
+  const std::uint8_t flags = bytes.Take();
+  std::vector<std::size_t> chunks(bytes.Take() % 8);
+  for (std::size_t& chunk : chunks) chunk = bytes.Take() % 128 + 1;
+  const std::size_t failAfter = (bytes.Take() | std::size_t{bytes.Take()} << 8) % 2048;
+  const std::uint8_t codes = bytes.Take();
+  const std::int32_t sinkCode = kCodes[codes & 0xF];
+  const std::int32_t sourceCode = (flags & 4) != 0 ? kCodes[codes >> 4] : 0;
+  const std::string input = bytes.Rest();
+
+  WatchedSource source(input, chunks, sourceCode);
+  WatchedSink out((flags & 1) != 0);
+  if ((flags & 2) != 0) out.FailAfter(failAfter, sinkCode);
+  WatchedSink err(false);
+  runtime::AttachConsole(source, out, err);
+  int exitCode = 0;
+  try {
+    program.runDialogue();
+    runtime::CloseConsole();
+  } catch (const runtime::Exception& error) {
+    exitCode = runtime::ReportError(error);
+  }
+  Check(runtime::TakeIoError() == 0, "an I/O error was left pending after the run");
+
+  const std::vector<std::string>& writes = out.Inner().Writes();
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    Check(!writes[i].empty() && writes[i].size() <= runtime::kStreamBufferSize,
+          "an output write is empty or larger than the buffer");
+    // A file or pipe gets full buffers, and the rest only at the end.
+    if (!out.IsConsole() && i + 1 < writes.size() && writes[i].size() != 128) {
+      Report("a file or pipe got a write of less than a full buffer", out, err, exitCode);
+    }
+  }
+  if (exitCode == 0) {
+    if (!err.Inner().Writes().empty()) Report("a run that ended well reported", out, err, 0);
+    if (out.Refused()) Report("a refused output write went unreported", out, err, 0);
+    if (source.Refused()) Report("a refused input read went unreported", out, err, 0);
+    if (program.expectedOutput != nullptr && out.Inner().Bytes() != program.expectedOutput(input)) {
+      Report("the output differs from the expected dialogue", out, err, 0);
+    }
+    return;
+  }
+  Check(exitCode == 1, "a failed run did not exit with 1");
+  std::vector<std::int32_t> possible;
+  if (program.readsIntegers) possible.push_back(kInvalidNumber);
+  if (source.Refused()) possible.push_back(sourceCode);
+  if (out.Refused()) possible.push_back(sinkCode);
+  if (err.Inner().Writes().size() != 1 || !IsReportOf(err.Inner().Writes()[0], possible)) {
+    Report("the error sink did not get exactly one report of an error that happened", out, err, 1);
+  }
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "recoding/Convertor.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Shows bytes as hex pairs, so that a failure names the exact input.
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!text.empty()) text += ' ';
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0xF];
+  }
+  return text;
+}
+
+TEST(WinToDos, EdgeCases) {
+  const std::string border = "   #" + std::string(55, '-') + "#";
+  const std::string allAscii = [] {
+    std::string text;
+    for (int b = 0; b < 0x80; ++b) text += static_cast<char>(b);
+    return text;
+  }();
+  struct Row {
+    std::string source;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"", ""},
+      {border, border},
+      {allAscii, allAscii},
+      {"\xD0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\x3D", "\x90\xA5\xA7\xE3\xAB\xEC\xE2\xA0\xE2\x3D"},
+      {"\xBF", "\xBF"},
+      {"\xC0", "\x80"},
+      {"\xEF", "\xAF"},
+      {"\xF0", "\xE0"},
+      {"\xFF", "\xEF"},
+      {"\xA8\xB8", "\xA8\xB8"},
+      {"\x80\x9F\xA0\xB9", "\x80\x9F\xA0\xB9"},
+      {"\0\xC0\0\xFF\0"s, "\0\x80\0\xEF\0"s},
+      {"a\xC1"
+       "b\xF1"
+       "c",
+       "a\x81"
+       "b\xE1"
+       "c"},
+  };
+  for (const Row& row : rows) {
+    const ByteString result = WinToDos(row.source);
+    EXPECT_EQ(Hex(result), Hex(row.expected)) << "source: " << Hex(row.source);
+    EXPECT_EQ(result.size(), row.source.size()) << "source: " << Hex(row.source);
+  }
+}
+
+TEST(WinToDos, LeavesItsSourceAlone) {
+  // "Результат=" as a constant passed straight in, and again.
+  static const std::string kLabel = "\xD0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2=";
+  const std::string before = kLabel;
+  const ByteString first = WinToDos(kLabel);
+  const ByteString second = WinToDos(kLabel);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(kLabel, before);
+  EXPECT_EQ(Hex(first), "90 A5 A7 E3 AB EC E2 A0 E2 3D");
+}
+
+// Closes the conversion descriptor however the test leaves.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (Valid()) iconv_close(descriptor_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool Valid() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+  // The conversion of one byte, or an empty string when it has none.
+  std::string Convert(char byte) {
+    char in[1] = {byte};
+    char out[8];
+    char* inPointer = in;
+    char* outPointer = out;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(descriptor_, &inPointer, &inLeft, &outPointer, &outLeft) ==
+        static_cast<std::size_t>(-1)) {
+      return "";
+    }
+    return std::string(out, sizeof out - outLeft);
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+TEST(WinToDos, EveryByteAgainstIconv) {
+  Iconv toCp866("CP866", "CP1251");
+  ASSERT_TRUE(toCp866.Valid()) << "iconv has no CP1251 to CP866 conversion";
+  for (int b = 0; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    const ByteString result = WinToDos(std::string_view(&byte, 1));
+    if (b >= 0xC0) {
+      // The Cyrillic letters А..я are exactly what the console must show.
+      EXPECT_EQ(Hex(result), Hex(toCp866.Convert(byte))) << "byte " << Hex({&byte, 1});
+    } else {
+      // Ё, ё and the rest of 0x80..0xBF stay, even where iconv would recode them.
+      EXPECT_EQ(Hex(result), Hex({&byte, 1})) << "byte " << Hex({&byte, 1});
+    }
+  }
+}
+
+}  // namespace

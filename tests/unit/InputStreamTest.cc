@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Errors.h"
+#include "runtime/Streams.h"
+#include "tests/support/MemoryDevices.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::MemorySource;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+// Whole reads, single bytes, and sizes that put chunk edges at odd places.
+const std::vector<std::vector<std::size_t>> kChunkings = {
+    {}, {1}, {2}, {3}, {5, 1, 2}, {7}, {127}, {128, 1}, {64, 127, 3},
+};
+
+// Shows bytes readable, with everything outside printable ASCII as \xNN.
+std::string Show(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      text += c;
+    } else {
+      text += "\\x";
+      text += kDigits[b >> 4];
+      text += kDigits[b & 0xF];
+    }
+  }
+  if (text.size() > 200)
+    text = text.substr(0, 200) + "... (" + std::to_string(bytes.size()) + " bytes)";
+  return "\"" + text + "\"";
+}
+
+std::string ShowChunks(const std::vector<std::size_t>& chunks) {
+  if (chunks.empty()) return "whole reads";
+  std::string text = "chunks";
+  for (const std::size_t size : chunks) text += " " + std::to_string(size);
+  return text;
+}
+
+struct IntegerRead {
+  std::int32_t value;
+  std::int32_t code;
+};
+
+struct IntegerRow {
+  std::string input;
+  std::vector<IntegerRead> reads;
+  // What a line read returns after the integer reads: the byte that ended
+  // the last token must still be there.
+  std::string rest;
+};
+
+std::vector<IntegerRow> IntegerRows() {
+  const std::string zeros31(31, '0');
+  std::vector<IntegerRow> rows = {
+      // Signs and decimal.
+      {"0", {{0, 0}}, ""},
+      {"7", {{7, 0}}, ""},
+      {"+7", {{7, 0}}, ""},
+      {"-7", {{-7, 0}}, ""},
+      {"-0", {{0, 0}}, ""},
+      {"123 -456 +789", {{123, 0}, {-456, 0}, {789, 0}}, ""},
+      {"19 28 5\n", {{19, 0}, {28, 0}, {5, 0}}, ""},
+      // Decimal limits.
+      {"2147483647", {{kMax, 0}}, ""},
+      {"+2147483647", {{kMax, 0}}, ""},
+      {"-2147483648", {{kMin, 0}}, ""},
+      {"2147483648", {{0, 106}}, ""},
+      {"-2147483649", {{0, 106}}, ""},
+      {"4294967296", {{0, 106}}, ""},
+      {"99999999999999999999", {{0, 106}}, ""},
+      // Leading zeros.
+      {"007", {{7, 0}}, ""},
+      {"-0012", {{-12, 0}}, ""},
+      {"0000000012345678", {{12345678, 0}}, ""},
+      {"00000000002147483647", {{kMax, 0}}, ""},
+      {zeros31, {{0, 0}}, ""},
+      {zeros31 + "5", {{5, 0}}, ""},
+      {"-" + zeros31, {{0, 0}}, ""},
+      // Every hexadecimal prefix, digits in either case.
+      {"$1F", {{31, 0}}, ""},
+      {"$1f", {{31, 0}}, ""},
+      {"x1F", {{31, 0}}, ""},
+      {"X1f", {{31, 0}}, ""},
+      {"0x1F", {{31, 0}}, ""},
+      {"0X1f", {{31, 0}}, ""},
+      {"$aBcDeF", {{0xABCDEF, 0}}, ""},
+      {"0xabcdef", {{0xABCDEF, 0}}, ""},
+      {"X09", {{9, 0}}, ""},
+      {"$13", {{19, 0}}, ""},
+      {"-$10", {{-16, 0}}, ""},
+      {"+$10", {{16, 0}}, ""},
+      {"-0x10", {{-16, 0}}, ""},
+      {"-X10", {{-16, 0}}, ""},
+      {"$0", {{0, 0}}, ""},
+      // Hexadecimal is a 32-bit pattern of at most 8 significant digits.
+      {"$FFFFFFFF", {{-1, 0}}, ""},
+      {"$7FFFFFFF", {{kMax, 0}}, ""},
+      {"$80000000", {{kMin, 0}}, ""},
+      {"-$80000000", {{kMin, 0}}, ""},
+      {"-$FFFFFFFF", {{1, 0}}, ""},
+      {"$0000000012345678", {{0x12345678, 0}}, ""},
+      {"0x0000000012345678", {{0x12345678, 0}}, ""},
+      {"$00000000000000000000000000000", {{0, 0}}, ""},
+      {"$100000000", {{0, 106}}, ""},
+      {"$123456789", {{0, 106}}, ""},
+      {"-$100000000", {{0, 106}}, ""},
+      // Invalid tokens read as 0 and are consumed up to their end.
+      {"a", {{0, 106}}, ""},
+      {"1a", {{0, 106}}, ""},
+      {"--1", {{0, 106}}, ""},
+      {"+-1", {{0, 106}}, ""},
+      {"+", {{0, 106}}, ""},
+      {"-", {{0, 106}}, ""},
+      {"$", {{0, 106}}, ""},
+      {"-$", {{0, 106}}, ""},
+      {"0x", {{0, 106}}, ""},
+      {"x", {{0, 106}}, ""},
+      {"$$1", {{0, 106}}, ""},
+      {"0x0x1", {{0, 106}}, ""},
+      {"$-1", {{0, 106}}, ""},
+      {"$G", {{0, 106}}, ""},
+      {"0b1", {{0, 106}}, ""},
+      {"1.5", {{0, 106}}, ""},
+      {"1e3", {{0, 106}}, ""},
+      {"1,000", {{0, 106}}, ""},
+      {"12-", {{0, 106}}, ""},
+      {"1\x7F"
+       "2",
+       {{0, 106}},
+       ""},
+      {"5\x80", {{0, 106}}, ""},
+      {"\xFF"
+       "5",
+       {{0, 106}},
+       ""},
+      {"1a 2", {{0, 106}, {2, 0}}, ""},
+      {"abc rest", {{0, 106}}, " rest"},
+      // The 32-byte token cap: the 33rd byte starts the next read.
+      {zeros31 + "12", {{1, 0}, {2, 0}}, ""},
+      {zeros31 + "12 end", {{1, 0}, {2, 0}}, " end"},
+      {std::string(32, '1') + "5", {{0, 106}, {5, 0}}, ""},
+      {"$" + zeros31 + "A", {{0, 0}, {0, 106}}, ""},
+      {"-" + zeros31 + "9", {{0, 0}, {9, 0}}, ""},
+      {std::string(40, '0') + "77", {{0, 0}, {77, 0}}, ""},
+      // Skipping before a token crosses lines.
+      {"\t\r\n\0\x1F 42"s, {{42, 0}}, ""},
+      {"\n\n\n   \r\n\t-3 x", {{-3, 0}}, " x"},
+      // End of input before a token is no error.
+      {"", {{0, 0}, {0, 0}}, ""},
+      {"  \r\n\t", {{0, 0}}, ""},
+      // 0x1A ends input for good, and ends a token it follows.
+      {"\x1A"
+       "5",
+       {{0, 0}, {0, 0}},
+       ""},
+      {" \n\x1A 5\n", {{0, 0}}, ""},
+      {"12\x1A"
+       "34",
+       {{12, 0}, {0, 0}},
+       ""},
+      {"-\x1A"
+       "5",
+       {{0, 106}, {0, 0}},
+       ""},
+      // The byte that ends a token stays unread.
+      {"12 rest", {{12, 0}}, " rest"},
+      {"12\tx\n", {{12, 0}}, "\tx"},
+      {"12\r\nnext", {{12, 0}}, ""},
+      {"-5\x01z"s, {{-5, 0}}, "\x01z"},
+      {"7\0z"s, {{7, 0}}, "\0z"s},
+  };
+  // Every byte as a token of its own: only the digits are integers.
+  for (int b = 0x21; b <= 0xFF; ++b) {
+    const char c = static_cast<char>(b);
+    const bool digit = c >= '0' && c <= '9';
+    rows.push_back({std::string(1, c) + " r", {{digit ? c - '0' : 0, digit ? 0 : 106}}, " r"});
+  }
+  // Every byte up to the blank, except 0x1A, is skipped before a token.
+  std::string blanks;
+  for (int b = 0; b <= 0x20; ++b) {
+    if (b == 0x1A) continue;
+    const char c = static_cast<char>(b);
+    blanks += c;
+    rows.push_back({std::string(1, c) + "8", {{8, 0}}, ""});
+  }
+  rows.push_back({blanks + blanks + "-9", {{-9, 0}}, ""});
+  return rows;
+}
+
+TEST(ReadInteger, TableAcrossChunkings) {
+  const std::vector<IntegerRow> rows = IntegerRows();
+  for (const std::vector<std::size_t>& chunks : kChunkings) {
+    for (const IntegerRow& row : rows) {
+      runtime::TakeIoError();
+      MemorySource source(row.input, chunks);
+      runtime::InputStream in(source);
+      for (std::size_t i = 0; i < row.reads.size(); ++i) {
+        const std::int32_t value = in.ReadInteger();
+        const std::int32_t code = runtime::TakeIoError();
+        EXPECT_EQ(value, row.reads[i].value)
+            << "input " << Show(row.input) << ", read " << i << ", " << ShowChunks(chunks);
+        EXPECT_EQ(code, row.reads[i].code)
+            << "input " << Show(row.input) << ", read " << i << ", " << ShowChunks(chunks);
+      }
+      std::string rest = "garbage";
+      in.ReadLine(rest, kUnlimited);
+      EXPECT_EQ(Show(rest), Show(row.rest))
+          << "input " << Show(row.input) << ", " << ShowChunks(chunks);
+      EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << Show(row.input);
+    }
+  }
+}
+
+enum class Op { kLine255, kLine, kFinish, kInteger };
+
+struct Step {
+  Op op;
+  // The text a line read gives, or the decimal value an integer read gives.
+  std::string expected;
+};
+
+struct LineRow {
+  std::string name;
+  std::string input;
+  std::vector<Step> steps;
+};
+
+// Printable bytes in a sequence that does not repeat soon, so a lost or
+// doubled piece of a long line shows.
+std::string Pattern(std::size_t size) {
+  std::string text(size, ' ');
+  for (std::size_t i = 0; i < size; ++i)
+    text[i] = static_cast<char>(0x21 + (i * 31 + i / 4093) % 0x5E);
+  return text;
+}
+
+std::vector<LineRow> LineRows() {
+  const std::string long300 = Pattern(300);
+  const std::string long600 = Pattern(600);
+  const std::string x127(127, 'x');
+  return {
+      {"LF ends a line and stays unread",
+       "abc\ndef\n",
+       {{Op::kLine255, "abc"},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kLine, "def"},
+        {Op::kLine, ""},
+        {Op::kFinish, ""},
+        {Op::kLine255, ""}}},
+      {"CR LF is one line end",
+       "abc\r\ndef\r\n",
+       {{Op::kLine, "abc"},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kLine255, "def"},
+        {Op::kFinish, ""},
+        {Op::kLine, ""}}},
+      {"a lone CR is dropped",
+       "a\rb\r\rc\nd\r",
+       {{Op::kLine255, "abc"}, {Op::kFinish, ""}, {Op::kLine, "d"}, {Op::kLine, ""}}},
+      {"CR at a refill edge before LF",
+       x127 + "\r\nnext",
+       {{Op::kLine255, x127}, {Op::kFinish, ""}, {Op::kLine255, "next"}}},
+      {"CR at a refill edge before text",
+       x127 + "\ry\n",
+       {{Op::kLine, x127 + "y"}, {Op::kFinish, ""}, {Op::kLine, ""}}},
+      {"0x1A ends the line and the input",
+       "ab\x1A"
+       "cd\nef\n",
+       {{Op::kLine255, "ab"},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kInteger, "0"},
+        {Op::kLine, ""}}},
+      {"0x1A ends an unbounded read too",
+       "ab\x1A"
+       "cd\n",
+       {{Op::kLine, "ab"}, {Op::kLine, ""}}},
+      {"end of input after partial text", "tail", {{Op::kLine255, "tail"}, {Op::kLine255, ""}}},
+      {"end of input after partial text, unbounded",
+       "tail",
+       {{Op::kLine, "tail"}, {Op::kLine, ""}}},
+      {"end of input with no text", "", {{Op::kLine255, ""}, {Op::kLine, ""}, {Op::kFinish, ""}}},
+      {"an empty line", "\nabc", {{Op::kLine255, ""}, {Op::kFinish, ""}, {Op::kLine255, "abc"}}},
+      {"an empty CR LF line", "\r\nabc", {{Op::kLine, ""}, {Op::kFinish, ""}, {Op::kLine, "abc"}}},
+      {"control bytes and NUL are text",
+       "a\0\tb\x01\x7F\xFF\n"s,
+       {{Op::kLine255, "a\0\tb\x01\x7F\xFF"s}}},
+      {"a bounded read leaves the rest of a long line",
+       long300 + "\nnext",
+       {{Op::kLine255, long300.substr(0, 255)},
+        {Op::kLine255, long300.substr(255)},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kLine255, "next"}}},
+      {"bounded reads take a long line piecewise",
+       long600 + "\r\n",
+       {{Op::kLine255, long600.substr(0, 255)},
+        {Op::kLine255, long600.substr(255, 255)},
+        {Op::kLine255, long600.substr(510)},
+        {Op::kFinish, ""},
+        {Op::kLine255, ""}}},
+      {"exactly 255 bytes",
+       long300.substr(0, 255) + "\nz",
+       {{Op::kLine255, long300.substr(0, 255)},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kLine255, "z"}}},
+      {"an unbounded read takes a long line whole",
+       long600 + "\nnext",
+       {{Op::kLine, long600}, {Op::kFinish, ""}, {Op::kLine, "next"}}},
+      {"FinishLine discards through LF only",
+       "abc\ndef\nghi",
+       {{Op::kFinish, ""}, {Op::kLine255, "def"}, {Op::kFinish, ""}, {Op::kLine255, "ghi"}}},
+      {"FinishLine after an integer",
+       "12 34 garbage\n56\n",
+       {{Op::kInteger, "12"}, {Op::kFinish, ""}, {Op::kInteger, "56"}, {Op::kLine, ""}}},
+      {"FinishLine at end of input",
+       "abc",
+       {{Op::kFinish, ""}, {Op::kFinish, ""}, {Op::kLine, ""}, {Op::kInteger, "0"}}},
+      {"FinishLine stops on 0x1A",
+       "ab\x1A"
+       "cd\nef\n",
+       {{Op::kFinish, ""}, {Op::kLine, ""}, {Op::kFinish, ""}, {Op::kInteger, "0"}}},
+      {"FinishLine on a line of lone CRs", "\r\r\n7", {{Op::kFinish, ""}, {Op::kInteger, "7"}}},
+  };
+}
+
+void RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks) {
+  runtime::TakeIoError();
+  MemorySource source(row.input, chunks);
+  runtime::InputStream in(source);
+  for (std::size_t i = 0; i < row.steps.size(); ++i) {
+    const Step& step = row.steps[i];
+    const std::string where = row.name + ", step " + std::to_string(i) + ", " + ShowChunks(chunks);
+    std::string text = "garbage";
+    switch (step.op) {
+      case Op::kLine255:
+        in.ReadLine(text, 255);
+        EXPECT_EQ(Show(text), Show(step.expected)) << where;
+        break;
+      case Op::kLine:
+        in.ReadLine(text, kUnlimited);
+        EXPECT_EQ(Show(text), Show(step.expected)) << where;
+        break;
+      case Op::kFinish:
+        in.FinishLine();
+        break;
+      case Op::kInteger:
+        EXPECT_EQ(std::to_string(in.ReadInteger()), step.expected) << where;
+        break;
+    }
+    EXPECT_EQ(runtime::TakeIoError(), 0) << where;
+  }
+}
+
+TEST(ReadLine, TableAcrossChunkings) {
+  const std::vector<LineRow> rows = LineRows();
+  for (const std::vector<std::size_t>& chunks : kChunkings) {
+    for (const LineRow& row : rows) RunSteps(row, chunks);
+  }
+}
+
+TEST(ReadLine, UnboundedReadTakesMebibytesWhole) {
+  // Past one and two mebibytes, so that the line is kept in several pieces.
+  const std::string line = Pattern((std::size_t{2} << 20) + 777);
+  for (const std::vector<std::size_t>& chunks :
+       std::vector<std::vector<std::size_t>>{{}, {1}, {100, 28}}) {
+    runtime::TakeIoError();
+    MemorySource source(line + "\r\nnext", chunks);
+    runtime::InputStream in(source);
+    std::string text = "garbage";
+    in.ReadLine(text, kUnlimited);
+    ASSERT_EQ(text.size(), line.size()) << ShowChunks(chunks);
+    EXPECT_TRUE(text == line) << ShowChunks(chunks);
+    in.FinishLine();
+    in.ReadLine(text, kUnlimited);
+    EXPECT_EQ(text, "next") << ShowChunks(chunks);
+    EXPECT_EQ(runtime::TakeIoError(), 0);
+  }
+}
+
+TEST(InputStream, RefusedReadIsPendingAndEndsTheInput) {
+  runtime::TakeIoError();
+  MemorySource source("12 ", {}, 104);
+  runtime::InputStream in(source);
+  EXPECT_EQ(in.ReadInteger(), 12);
+  EXPECT_EQ(runtime::TakeIoError(), 0);
+  EXPECT_EQ(in.ReadInteger(), 0);
+  EXPECT_EQ(runtime::TakeIoError(), 104);
+  const std::size_t reads = source.ReadCount();
+  std::string text = "garbage";
+  in.ReadLine(text, kUnlimited);
+  EXPECT_EQ(text, "");
+  in.FinishLine();
+  EXPECT_EQ(in.ReadInteger(), 0);
+  // Ended means ended: the source is not asked again, and no new code appears.
+  EXPECT_EQ(source.ReadCount(), reads);
+  EXPECT_EQ(runtime::TakeIoError(), 0);
+}
+
+TEST(InputStream, RefusedFirstReadOfALine) {
+  runtime::TakeIoError();
+  MemorySource source("", {}, 5);
+  runtime::InputStream in(source);
+  std::string text = "garbage";
+  in.ReadLine(text, 255);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(runtime::TakeIoError(), 5);
+  EXPECT_EQ(in.ReadInteger(), 0);
+  EXPECT_EQ(runtime::TakeIoError(), 0);
+}
+
+TEST(InputStream, EndOfInputAfterZeroOneAIsFinal) {
+  runtime::TakeIoError();
+  MemorySource source(
+      "1\x1A"
+      "2 3 4 5",
+      {1});
+  runtime::InputStream in(source);
+  EXPECT_EQ(in.ReadInteger(), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(in.ReadInteger(), 0);
+  const std::size_t reads = source.ReadCount();
+  in.FinishLine();
+  std::string text = "garbage";
+  in.ReadLine(text, kUnlimited);
+  EXPECT_EQ(text, "");
+  // Nothing after the 0x1A is fetched.
+  EXPECT_EQ(source.ReadCount(), reads);
+  EXPECT_EQ(runtime::TakeIoError(), 0);
+}
+
+}  // namespace

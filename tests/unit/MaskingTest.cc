@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "pairmask/Masking.h"
+#include "shared/UTypes.h"
+
+namespace {
+
+// Shows bytes readable, with everything outside printable ASCII as \xNN.
+std::string Show(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "\"";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"') {
+      text += c;
+    } else {
+      text += "\\x";
+      text += kDigits[b >> 4];
+      text += kDigits[b & 0xF];
+    }
+  }
+  return text + "\"";
+}
+
+TEST(MaskPairs, Table) {
+  struct Row {
+    std::string sentence;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"", ""},
+      {"word", "word"},
+      {"a", "a"},
+      {"a\tb\tc", "a\tb\tc"},
+      {"a b", "* b"},
+      {"a b c", "* * c"},
+      {"b a", "b a"},
+      {"ab  bc", "*** bc"},
+      {"a   b", "*** b"},
+      {"ab bc cd", "** ** cd"},
+      {"b c a b", "* c * b"},
+      // A tab belongs to the word: the next word start is after the blank.
+      {"a\tb b", "*** b"},
+      {"a\tb c", "a\tb c"},
+      {"A B", "* B"},
+      {"a B", "a B"},
+      {"A b", "A b"},
+      {"Z a", "Z a"},
+      // п р, П р, а Б, А б.
+      {"\xAF \xE0", "* \xE0"},
+      {"\x8F \xE0", "\x8F \xE0"},
+      {"\xA0 \x81", "* \x81"},
+      {"\x80 \xA1", "* \xA1"},
+      // п Р by rule (a), and its edges.
+      {"\xAF \x90", "* \x90"},
+      {"\x9F \x80", "* \x80"},
+      {"\xBE \x9F", "* \x9F"},
+      {"\xBF \xA0", "\xBF \xA0"},
+      {"\x9E \x7F", "\x9E \x7F"},
+      // Rule (b) and its edges.
+      {"\x9F \xC0", "* \xC0"},
+      {"\x7F \xA0", "\x7F \xA0"},
+      {"\xA0 \xC1", "\xA0 \xC1"},
+      {"\x80 \xA0", "\x80 \xA0"},
+      // Rule (c) on any bytes; sums past 255 match nothing.
+      {"\xAF \xB0", "* \xB0"},
+      {"\xFE \xFF", "* \xFF"},
+      {std::string("\xFF \x00", 3), std::string("\xFF \x00", 3)},
+      {"\xFF \x20", "\xFF \x20"},
+      {"\xE0 \xAF", "\xE0 \xAF"},
+      {"\xAF\xAF \xE0\xE0 \xE1", "** ** \xE1"},
+      // A leading blank is the first word's initial.
+      {"  !x", "* !x"},
+      {" a", " a"},
+      {" !", " !"},
+      {"   !", "** !"},
+      // Trailing blanks change nothing.
+      {"ab   ", "ab   "},
+      {"a b   ", "* b   "},
+      {"a b ", "* b "},
+  };
+  for (const Row& row : rows) {
+    ByteString sentence = row.sentence;
+    MaskPairs(sentence);
+    EXPECT_EQ(Show(sentence), Show(row.expected)) << "sentence " << Show(row.sentence);
+  }
+}
+
+// The masking written out from its rules, with positions counted from 1.
+ByteString Reference(const ByteString& typed) {
+  const auto at = [&typed](std::size_t position) {
+    return static_cast<int>(static_cast<unsigned char>(typed[position - 1]));
+  };
+  ByteString masked = typed;
+  const std::size_t length = typed.size();
+  std::size_t prev = 1;
+  for (std::size_t i = 1; i + 1 <= length; ++i) {
+    if (at(i) != 0x20 || at(i + 1) == 0x20) continue;
+    const int p = at(prev);
+    const int c = at(i + 1);
+    const bool ruleA = c >= 0x80 && c <= 0x9F && p == c + 31;
+    const bool ruleB = p >= 0x80 && p <= 0x9F && c == p + 33;
+    const bool ruleC = c == p + 1;
+    const bool ruleD = c == 0xE0 && p == 0xAF;
+    if (ruleA || ruleB || ruleC || ruleD) {
+      for (std::size_t k = prev; k + 1 <= i; ++k) masked[k - 1] = '*';
+    }
+    prev = i + 1;
+  }
+  return masked;
+}
+
+// Sentences made mostly of blanks and of letters that pair up often.
+ByteString RandomSentence(std::mt19937& random) {
+  static constexpr unsigned char kLetters[] = {
+      'a',  'b',  'c',  'A',  'B',  '!',  '\t', '*',  0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0,
+      0xA1, 0xAF, 0xB0, 0xBE, 0xBF, 0xC0, 0xC1, 0xE0, 0xE1, 0x7F, 0x9E, 0xFE, 0xFF, 0x00};
+  std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 1);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  ByteString sentence(length(random), ' ');
+  for (char& c : sentence) {
+    const int k = kind(random);
+    if (k < 4) {
+      c = ' ';
+    } else if (k < 9) {
+      c = static_cast<char>(kLetters[letter(random)]);
+    } else {
+      c = static_cast<char>(anyByte(random));
+    }
+  }
+  return sentence;
+}
+
+TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
+  std::mt19937 random(20240611);
+  for (int n = 0; n < 5000; ++n) {
+    const ByteString typed = RandomSentence(random);
+    ByteString masked = typed;
+    MaskPairs(masked);
+    ASSERT_EQ(masked.size(), typed.size()) << "sentence " << Show(typed);
+    std::size_t lastWord = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      if (masked[i] != typed[i]) {
+        EXPECT_EQ(masked[i], '*') << "position " << i << " of " << Show(typed);
+      }
+      const bool wordStart = i > 0 && typed[i - 1] == ' ' && typed[i] != ' ';
+      if (wordStart) lastWord = i;
+    }
+    // With no word start after the first byte nothing at all is masked.
+    EXPECT_EQ(masked.substr(lastWord), typed.substr(lastWord)) << "last word of " << Show(typed);
+    EXPECT_EQ(Show(masked), Show(Reference(typed))) << "sentence " << Show(typed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "rootmax/Dialogue.h"
+#include "runtime/Console.h"
+#include "runtime/Errors.h"
+#include "tests/support/MemoryDevices.h"
+
+namespace {
+
+using testing_support::MemorySink;
+using testing_support::MemorySource;
+
+// The CP866 bytes of UTF-8 text, from the system's converter rather than ours.
+std::string Cp866(const std::string& utf8) {
+  const iconv_t descriptor = iconv_open("CP866", "UTF-8");
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return "iconv has no CP866";
+  std::string in = utf8;
+  std::string out(utf8.size(), '\0');
+  char* inPointer = in.data();
+  char* outPointer = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const std::size_t done = iconv(descriptor, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(descriptor);
+  if (done == static_cast<std::size_t>(-1)) return "unconvertible text";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A console sink that notes how many reads the input had seen at each write.
+class WatchedConsole final : public runtime::ByteSink {
+ public:
+  explicit WatchedConsole(const MemorySource& source, bool console)
+      : source_(source), sink_(console) {}
+  std::int32_t Write(const char* data, std::size_t size) override {
+    readsBefore_.push_back(source_.ReadCount());
+    return sink_.Write(data, size);
+  }
+  bool IsConsole() override { return sink_.IsConsole(); }
+  const MemorySink& Sink() const { return sink_; }
+  const std::vector<std::size_t>& ReadsBefore() const { return readsBefore_; }
+
+ private:
+  const MemorySource& source_;
+  MemorySink sink_;
+  std::vector<std::size_t> readsBefore_;
+};
+
+// The statements of one pass typing 3, then 19 28 5, then n, one entry a write.
+std::vector<std::string> ExpectedStatements() {
+  const std::string border = "   #" + std::string(55, '-') + "#\r\n";
+  return {
+      "\r\n",
+      border,
+      Cp866("   |               ЛАБОРАТОРНАЯ  N 8 (2)                   |\r\n"),
+      border,
+      "\r\n",
+      Cp866("Количество элементов = "),
+      Cp866("Введите элементы массива\r\n"),
+      Cp866("Результат=\r\n"),
+      "10 0 19\r\n",
+      Cp866("Продолжить тестирование? Y/N\r\n"),
+  };
+}
+
+TEST(RootmaxDialogue, OnePassOnAConsole) {
+  // One-byte reads show exactly how much input was taken before each write.
+  MemorySource source("3\n19 28 5\nn\n", {1});
+  WatchedConsole output(source, true);
+  MemorySink error(false);
+  runtime::AttachConsole(source, output, error);
+  RunDialogue();
+  runtime::CloseConsole();
+  EXPECT_EQ(output.Sink().Writes(), ExpectedStatements());
+  // Nothing is read before the count prompt is out, the count line is taken
+  // before the elements prompt, and the element line before the result.
+  EXPECT_EQ(output.ReadsBefore(), std::vector<std::size_t>({0, 0, 0, 0, 0, 0, 2, 10, 10, 10}));
+  EXPECT_TRUE(error.Writes().empty());
+}
+
+TEST(RootmaxDialogue, OnePassToAFile) {
+  MemorySource source("3\n19 28 5\nn\n");
+  MemorySink output(false);
+  MemorySink error(false);
+  runtime::AttachConsole(source, output, error);
+  RunDialogue();
+  std::string expected;
+  for (const std::string& statement : ExpectedStatements()) expected += statement;
+  // Only full buffers have gone out before the end.
+  const std::size_t fullBuffers = expected.size() / 128;
+  EXPECT_EQ(output.Writes().size(), fullBuffers);
+  runtime::CloseConsole();
+  EXPECT_EQ(output.Bytes(), expected);
+  for (std::size_t i = 0; i < fullBuffers; ++i) EXPECT_EQ(output.Writes()[i].size(), 128u);
+}
+
+TEST(RootmaxDialogue, BadTokenRaisesInvalidNumericInput) {
+  struct Row {
+    std::string input;
+    std::string lastStatement;
+  };
+  const Row rows[] = {
+      {"q\n", Cp866("Количество элементов = ")},
+      {"2\n1 x\n", Cp866("Введите элементы массива\r\n")},
+      {"1\n$FFFFFFFFF\n", Cp866("Введите элементы массива\r\n")},
+  };
+  for (const Row& row : rows) {
+    MemorySource source(row.input);
+    MemorySink output(true);
+    MemorySink error(false);
+    runtime::AttachConsole(source, output, error);
+    try {
+      RunDialogue();
+      ADD_FAILURE() << "no error for input \"" << row.input << "\"";
+    } catch (const runtime::EInOutError& failure) {
+      EXPECT_EQ(failure.Code(), 106) << "input \"" << row.input << "\"";
+    }
+    ASSERT_FALSE(output.Writes().empty()) << "input \"" << row.input << "\"";
+    EXPECT_EQ(output.Writes().back(), row.lastStatement) << "input \"" << row.input << "\"";
+    EXPECT_EQ(runtime::TakeIoError(), 0) << "input \"" << row.input << "\"";
+  }
+}
+
+}  // namespace
