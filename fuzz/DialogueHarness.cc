@@ -15,6 +15,7 @@
 #include "runtime/Errors.h"
 #include "runtime/Platform.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/support/ShowBytes.h"
 
 namespace fuzzing {
 namespace {
@@ -99,8 +100,9 @@ bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& code
 }
 
 void Report(const char* what, const WatchedSink& out, const WatchedSink& err, int exitCode) {
-  std::fprintf(stderr, "exit %d\noutput: \"%s\"\nerror:  \"%s\"\n", exitCode,
-               Escaped(out.Inner().Bytes()).c_str(), Escaped(err.Inner().Bytes()).c_str());
+  std::fprintf(stderr, "exit %d\noutput: %s\nerror:  %s\n", exitCode,
+               testing_support::ShowBytes(out.Inner().Bytes()).c_str(),
+               testing_support::ShowBytes(err.Inner().Bytes()).c_str());
   Fail(what);
 }
 

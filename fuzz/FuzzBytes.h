@@ -39,21 +39,4 @@ inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
 }
 
-// `text` with every byte outside 0x20..0x7E as \xNN, for failure messages.
-inline std::string Escaped(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += c;
-    } else {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    }
-  }
-  return shown;
-}
-
 }  // namespace fuzzing

@@ -15,11 +15,12 @@
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/support/ShowBytes.h"
 
 namespace {
 
 using fuzzing::Check;
-using fuzzing::Escaped;
+using testing_support::ShowBytes;
 
 constexpr std::size_t kBoundedLimit = 255;
 constexpr std::int32_t kInvalidNumber = 106;
@@ -253,11 +254,11 @@ void Compare(const std::vector<Outcome>& expected, const std::vector<Outcome>& a
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (expected[i] == actual[i]) continue;
     std::fprintf(stderr,
-                 "%s, operation %zu %s:\n  expected value %d code %d text \"%s\"\n"
-                 "  actual   value %d code %d text \"%s\"\n",
+                 "%s, operation %zu %s:\n  expected value %d code %d text %s\n"
+                 "  actual   value %d code %d text %s\n",
                  run, i, OpName(ops[i]), expected[i].value, expected[i].code,
-                 Escaped(expected[i].text).c_str(), actual[i].value, actual[i].code,
-                 Escaped(actual[i].text).c_str());
+                 ShowBytes(expected[i].text).c_str(), actual[i].value, actual[i].code,
+                 ShowBytes(actual[i].text).c_str());
     fuzzing::Fail("the input stream differs from the model");
   }
 }

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "fuzz/FuzzBytes.h"
-#include "fuzz/ReferenceMask.h"
 #include "pairmask/Masking.h"
 #include "shared/UTypes.h"
+#include "tests/support/ReferenceMask.h"
+#include "tests/support/ShowBytes.h"
 
 namespace {
 
 using fuzzing::Check;
-using fuzzing::Escaped;
+using testing_support::ShowBytes;
 
 // Where the last word begins: masking never reaches it or what follows.
 std::size_t LastWordStart(const std::string& typed) {
@@ -40,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(index + 1 >= typed.size() || typed[index] != ' ' || typed[index + 1] == ' ',
           "the blank before a word start was masked");
   }
-  const std::string expected = fuzzing::ReferenceMask(typed);
+  const std::string expected = testing_support::ReferenceMask(typed);
   if (sentence != expected) {
-    std::fprintf(stderr, "typed:    \"%s\"\nmasked:   \"%s\"\nexpected: \"%s\"\n",
-                 Escaped(typed).c_str(), Escaped(sentence).c_str(), Escaped(expected).c_str());
+    std::fprintf(stderr, "typed:    %s\nmasked:   %s\nexpected: %s\n", ShowBytes(typed).c_str(),
+                 ShowBytes(sentence).c_str(), ShowBytes(expected).c_str());
     fuzzing::Fail("MaskPairs differs from the reference");
   }
   return 0;

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "fuzz/DialogueHarness.h"
-#include "fuzz/ReferenceMask.h"
 #include "pairmask/Dialogue.h"
+#include "tests/support/ReferenceMask.h"
 
 namespace {
 
 std::string ExpectedOutput(std::string_view input) {
-  return "Vvedite predlogenie\r\n" + fuzzing::ReferenceMask(fuzzing::FirstLine(input)) + "\r\n";
+  return "Vvedite predlogenie\r\n" + testing_support::ReferenceMask(fuzzing::FirstLine(input)) +
+         "\r\n";
 }
 
 }  // namespace

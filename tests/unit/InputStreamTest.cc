@@ -10,11 +10,13 @@
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/support/ShowBytes.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing_support::MemorySource;
+using testing_support::ShowBytes;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -24,25 +26,6 @@ constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 const std::vector<std::vector<std::size_t>> kChunkings = {
     {}, {1}, {2}, {3}, {5, 1, 2}, {7}, {127}, {128, 1}, {64, 127, 3},
 };
-
-// Shows bytes readable, with everything outside printable ASCII as \xNN.
-std::string Show(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F && b != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += kDigits[b >> 4];
-      text += kDigits[b & 0xF];
-    }
-  }
-  if (text.size() > 200)
-    text = text.substr(0, 200) + "... (" + std::to_string(bytes.size()) + " bytes)";
-  return "\"" + text + "\"";
-}
 
 std::string ShowChunks(const std::vector<std::size_t>& chunks) {
   if (chunks.empty()) return "whole reads";
@@ -213,15 +196,15 @@ TEST(ReadInteger, TableAcrossChunkings) {
         const std::int32_t value = in.ReadInteger();
         const std::int32_t code = runtime::TakeIoError();
         EXPECT_EQ(value, row.reads[i].value)
-            << "input " << Show(row.input) << ", read " << i << ", " << ShowChunks(chunks);
+            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
         EXPECT_EQ(code, row.reads[i].code)
-            << "input " << Show(row.input) << ", read " << i << ", " << ShowChunks(chunks);
+            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
       }
       std::string rest = "garbage";
       in.ReadLine(rest, kUnlimited);
-      EXPECT_EQ(Show(rest), Show(row.rest))
-          << "input " << Show(row.input) << ", " << ShowChunks(chunks);
-      EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << Show(row.input);
+      EXPECT_EQ(ShowBytes(rest), ShowBytes(row.rest))
+          << "input " << ShowBytes(row.input) << ", " << ShowChunks(chunks);
+      EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << ShowBytes(row.input);
     }
   }
 }
@@ -353,11 +336,11 @@ void RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks) {
     switch (step.op) {
       case Op::kLine255:
         in.ReadLine(text, 255);
-        EXPECT_EQ(Show(text), Show(step.expected)) << where;
+        EXPECT_EQ(ShowBytes(text), ShowBytes(step.expected)) << where;
         break;
       case Op::kLine:
         in.ReadLine(text, kUnlimited);
-        EXPECT_EQ(Show(text), Show(step.expected)) << where;
+        EXPECT_EQ(ShowBytes(text), ShowBytes(step.expected)) << where;
         break;
       case Op::kFinish:
         in.FinishLine();

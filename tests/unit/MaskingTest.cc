@@ -7,25 +7,13 @@
 
 #include "pairmask/Masking.h"
 #include "shared/UTypes.h"
+#include "tests/support/ReferenceMask.h"
+#include "tests/support/ShowBytes.h"
 
 namespace {
 
-// Shows bytes readable, with everything outside printable ASCII as \xNN.
-std::string Show(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "\"";
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += kDigits[b >> 4];
-      text += kDigits[b & 0xF];
-    }
-  }
-  return text + "\"";
-}
+using testing_support::ReferenceMask;
+using testing_support::ShowBytes;
 
 TEST(MaskPairs, Table) {
   struct Row {
@@ -87,32 +75,9 @@ TEST(MaskPairs, Table) {
   for (const Row& row : rows) {
     ByteString sentence = row.sentence;
     MaskPairs(sentence);
-    EXPECT_EQ(Show(sentence), Show(row.expected)) << "sentence " << Show(row.sentence);
+    EXPECT_EQ(ShowBytes(sentence), ShowBytes(row.expected))
+        << "sentence " << ShowBytes(row.sentence);
   }
-}
-
-// The masking written out from its rules, with positions counted from 1.
-ByteString Reference(const ByteString& typed) {
-  const auto at = [&typed](std::size_t position) {
-    return static_cast<int>(static_cast<unsigned char>(typed[position - 1]));
-  };
-  ByteString masked = typed;
-  const std::size_t length = typed.size();
-  std::size_t prev = 1;
-  for (std::size_t i = 1; i + 1 <= length; ++i) {
-    if (at(i) != 0x20 || at(i + 1) == 0x20) continue;
-    const int p = at(prev);
-    const int c = at(i + 1);
-    const bool ruleA = c >= 0x80 && c <= 0x9F && p == c + 31;
-    const bool ruleB = p >= 0x80 && p <= 0x9F && c == p + 33;
-    const bool ruleC = c == p + 1;
-    const bool ruleD = c == 0xE0 && p == 0xAF;
-    if (ruleA || ruleB || ruleC || ruleD) {
-      for (std::size_t k = prev; k + 1 <= i; ++k) masked[k - 1] = '*';
-    }
-    prev = i + 1;
-  }
-  return masked;
 }
 
 // Sentences made mostly of blanks and of letters that pair up often.
@@ -144,18 +109,20 @@ TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
     const ByteString typed = RandomSentence(random);
     ByteString masked = typed;
     MaskPairs(masked);
-    ASSERT_EQ(masked.size(), typed.size()) << "sentence " << Show(typed);
+    ASSERT_EQ(masked.size(), typed.size()) << "sentence " << ShowBytes(typed);
     std::size_t lastWord = 0;
     for (std::size_t i = 0; i < typed.size(); ++i) {
       if (masked[i] != typed[i]) {
-        EXPECT_EQ(masked[i], '*') << "position " << i << " of " << Show(typed);
+        EXPECT_EQ(masked[i], '*') << "position " << i << " of " << ShowBytes(typed);
       }
       const bool wordStart = i > 0 && typed[i - 1] == ' ' && typed[i] != ' ';
       if (wordStart) lastWord = i;
     }
     // With no word start after the first byte nothing at all is masked.
-    EXPECT_EQ(masked.substr(lastWord), typed.substr(lastWord)) << "last word of " << Show(typed);
-    EXPECT_EQ(Show(masked), Show(Reference(typed))) << "sentence " << Show(typed);
+    EXPECT_EQ(masked.substr(lastWord), typed.substr(lastWord))
+        << "last word of " << ShowBytes(typed);
+    EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
+        << "sentence " << ShowBytes(typed);
   }
 }
 

@@ -1,15 +1,13 @@
-#pragma once
+#include "tests/support/ReferenceMask.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace fuzzing {
+namespace testing_support {
 
-// The masking of `typed` worked out from the masking rules, independently of
-// MaskPairs: it lists the word starts first and then decides pair by pair.
-inline std::string ReferenceMask(std::string_view typed) {
+std::string ReferenceMask(std::string_view typed) {
   auto byteAt = [&](std::size_t index) {
     return static_cast<int>(static_cast<unsigned char>(typed[index]));
   };
@@ -34,4 +32,4 @@ inline std::string ReferenceMask(std::string_view typed) {
   return masked;
 }
 
-}  // namespace fuzzing
+}  // namespace testing_support
