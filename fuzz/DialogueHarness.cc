@@ -7,58 +7,25 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzBytes.h"
 #include "runtime/Console.h"
 #include "runtime/Errors.h"
 #include "runtime/Platform.h"
+#include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
 
 namespace fuzzing {
 namespace {
 
+using testing_support::MemorySink;
+using testing_support::MemorySource;
+
 constexpr std::int32_t kInvalidNumber = 106;
 // Codes that a refused transfer can leave, with and without a table message.
 constexpr std::int32_t kCodes[] = {2, 3, 4, 5, 100, 101, 104, 105, 32, 28, 9, 13, 22, 1, 250, 106};
-
-// A source that remembers whether it refused a read.
-class WatchedSource final : public runtime::ByteSource {
- public:
-  WatchedSource(std::string bytes, std::vector<std::size_t> chunks, std::int32_t errorAtEnd)
-      : inner_(std::move(bytes), std::move(chunks), errorAtEnd) {}
-  runtime::ReadResult Read(char* buffer, std::size_t capacity) override {
-    const runtime::ReadResult result = inner_.Read(buffer, capacity);
-    if (result.error != 0) refused_ = true;
-    return result;
-  }
-  bool Refused() const { return refused_; }
-
- private:
-  testing_support::MemorySource inner_;
-  bool refused_ = false;
-};
-
-// A sink that remembers whether it refused a write.
-class WatchedSink final : public runtime::ByteSink {
- public:
-  explicit WatchedSink(bool console) : inner_(console) {}
-  void FailAfter(std::size_t accepted, std::int32_t code) { inner_.FailAfter(accepted, code); }
-  std::int32_t Write(const char* data, std::size_t size) override {
-    const std::int32_t code = inner_.Write(data, size);
-    if (code != 0) refused_ = true;
-    return code;
-  }
-  bool IsConsole() override { return inner_.IsConsole(); }
-  bool Refused() const { return refused_; }
-  const testing_support::MemorySink& Inner() const { return inner_; }
-
- private:
-  testing_support::MemorySink inner_;
-  bool refused_ = false;
-};
 
 // The report text of an I/O error, written out here rather than borrowed
 // from the runtime so that a wrong table entry shows.
@@ -99,10 +66,10 @@ bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& code
   return false;
 }
 
-void Report(const char* what, const WatchedSink& out, const WatchedSink& err, int exitCode) {
+void Report(const char* what, const MemorySink& out, const MemorySink& err, int exitCode) {
   std::fprintf(stderr, "exit %d\noutput: %s\nerror:  %s\n", exitCode,
-               testing_support::ShowBytes(out.Inner().Bytes()).c_str(),
-               testing_support::ShowBytes(err.Inner().Bytes()).c_str());
+               testing_support::ShowBytes(out.Bytes()).c_str(),
+               testing_support::ShowBytes(err.Bytes()).c_str());
   Fail(what);
 }
 
@@ -128,10 +95,10 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   const std::int32_t sourceCode = (flags & 4) != 0 ? kCodes[codes >> 4] : 0;
   const std::string input = bytes.Rest();
 
-  WatchedSource source(input, chunks, sourceCode);
-  WatchedSink out((flags & 1) != 0);
+  MemorySource source(input, chunks, sourceCode);
+  MemorySink out((flags & 1) != 0);
   if ((flags & 2) != 0) out.FailAfter(failAfter, sinkCode);
-  WatchedSink err(false);
+  MemorySink err(false);
   runtime::AttachConsole(source, out, err);
   int exitCode = 0;
   try {
@@ -142,20 +109,21 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   }
   Check(runtime::TakeIoError() == 0, "an I/O error was left pending after the run");
 
-  const std::vector<std::string>& writes = out.Inner().Writes();
+  const std::vector<std::string>& writes = out.Writes();
   for (std::size_t i = 0; i < writes.size(); ++i) {
     Check(!writes[i].empty() && writes[i].size() <= runtime::kStreamBufferSize,
           "an output write is empty or larger than the buffer");
     // A file or pipe gets full buffers, and the rest only at the end.
-    if (!out.IsConsole() && i + 1 < writes.size() && writes[i].size() != 128) {
+    if (!out.IsConsole() && i + 1 < writes.size() &&
+        writes[i].size() != runtime::kStreamBufferSize) {
       Report("a file or pipe got a write of less than a full buffer", out, err, exitCode);
     }
   }
   if (exitCode == 0) {
-    if (!err.Inner().Writes().empty()) Report("a run that ended well reported", out, err, 0);
+    if (!err.Writes().empty()) Report("a run that ended well reported", out, err, 0);
     if (out.Refused()) Report("a refused output write went unreported", out, err, 0);
     if (source.Refused()) Report("a refused input read went unreported", out, err, 0);
-    if (program.expectedOutput != nullptr && out.Inner().Bytes() != program.expectedOutput(input)) {
+    if (program.expectedOutput != nullptr && out.Bytes() != program.expectedOutput(input)) {
       Report("the output differs from the expected dialogue", out, err, 0);
     }
     return;
@@ -165,7 +133,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   if (program.readsIntegers) possible.push_back(kInvalidNumber);
   if (source.Refused()) possible.push_back(sourceCode);
   if (out.Refused()) possible.push_back(sinkCode);
-  if (err.Inner().Writes().size() != 1 || !IsReportOf(err.Inner().Writes()[0], possible)) {
+  if (err.Writes().size() != 1 || !IsReportOf(err.Writes()[0], possible)) {
     Report("the error sink did not get exactly one report of an error that happened", out, err, 1);
   }
 }

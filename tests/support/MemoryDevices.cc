@@ -18,7 +18,10 @@ runtime::ReadResult MemorySource::Read(char* buffer, std::size_t capacity) {
     size = std::min(size, std::max<std::size_t>(1, chunks_[readCount_ % chunks_.size()]));
   ++readCount_;
   size = std::min(size, bytes_.size() - position_);
-  if (size == 0) return {0, errorAtEnd_};
+  if (size == 0) {
+    refused_ = refused_ || errorAtEnd_ != 0;
+    return {0, errorAtEnd_};
+  }
   std::memcpy(buffer, bytes_.data() + position_, size);
   position_ += size;
   return {size, 0};
@@ -35,6 +38,7 @@ std::int32_t MemorySink::Write(const char* data, std::size_t size) {
     const std::size_t part = failAfter_ - accepted_;
     if (part > 0) writes_.emplace_back(data, part);
     accepted_ = failAfter_;
+    refused_ = refused_ || failCode_ != 0;
     return failCode_;
   }
   writes_.emplace_back(data, size);

@@ -20,6 +20,8 @@ class MemorySource final : public runtime::ByteSource {
   runtime::ReadResult Read(char* buffer, std::size_t capacity) override;
   // How many reads were made.
   std::size_t ReadCount() const { return readCount_; }
+  // Whether a read was refused.
+  bool Refused() const { return refused_; }
 
  private:
   std::string bytes_;
@@ -27,6 +29,7 @@ class MemorySource final : public runtime::ByteSource {
   std::int32_t errorAtEnd_;
   std::size_t position_ = 0;
   std::size_t readCount_ = 0;
+  bool refused_ = false;
 };
 
 // Output kept in memory, every write call on its own, optionally refusing.
@@ -42,6 +45,8 @@ class MemorySink final : public runtime::ByteSink {
   std::string Bytes() const;
   // The written bytes, one entry a write call that was accepted.
   const std::vector<std::string>& Writes() const { return writes_; }
+  // Whether a write was refused.
+  bool Refused() const { return refused_; }
 
  private:
   bool console_;
@@ -49,6 +54,7 @@ class MemorySink final : public runtime::ByteSink {
   std::size_t accepted_ = 0;
   std::size_t failAfter_ = static_cast<std::size_t>(-1);
   std::int32_t failCode_ = 0;
+  bool refused_ = false;
 };
 
 }  // namespace testing_support

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "recoding/Convertor.h"
+#include "tests/support/Recode.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testing_support::Recode;
 
 // Shows bytes as hex pairs, so that a failure names the exact input.
 std::string Hex(std::string_view bytes) {
@@ -73,45 +74,15 @@ TEST(WinToDos, LeavesItsSourceAlone) {
   EXPECT_EQ(Hex(first), "90 A5 A7 E3 AB EC E2 A0 E2 3D");
 }
 
-// Closes the conversion descriptor however the test leaves.
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (Valid()) iconv_close(descriptor_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  bool Valid() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-  // The conversion of one byte, or an empty string when it has none.
-  std::string Convert(char byte) {
-    char in[1] = {byte};
-    char out[8];
-    char* inPointer = in;
-    char* outPointer = out;
-    std::size_t inLeft = 1;
-    std::size_t outLeft = sizeof out;
-    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(descriptor_, &inPointer, &inLeft, &outPointer, &outLeft) ==
-        static_cast<std::size_t>(-1)) {
-      return "";
-    }
-    return std::string(out, sizeof out - outLeft);
-  }
-
- private:
-  iconv_t descriptor_;
-};
-
 TEST(WinToDos, EveryByteAgainstIconv) {
-  Iconv toCp866("CP866", "CP1251");
-  ASSERT_TRUE(toCp866.Valid()) << "iconv has no CP1251 to CP866 conversion";
+  ASSERT_TRUE(Recode("a", "CP1251", "CP866")) << "iconv has no CP1251 to CP866 conversion";
   for (int b = 0; b <= 0xFF; ++b) {
     const char byte = static_cast<char>(b);
     const ByteString result = WinToDos(std::string_view(&byte, 1));
     if (b >= 0xC0) {
       // The Cyrillic letters А..я are exactly what the console must show.
-      EXPECT_EQ(Hex(result), Hex(toCp866.Convert(byte))) << "byte " << Hex({&byte, 1});
+      EXPECT_EQ(Hex(result), Hex(Recode({&byte, 1}, "CP1251", "CP866").value_or("")))
+          << "byte " << Hex({&byte, 1});
     } else {
       // Ё, ё and the rest of 0x80..0xBF stay, even where iconv would recode them.
       EXPECT_EQ(Hex(result), Hex({&byte, 1})) << "byte " << Hex({&byte, 1});

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstddef>
 #include <string>
@@ -9,6 +8,7 @@
 #include "runtime/Console.h"
 #include "runtime/Errors.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/support/Recode.h"
 
 namespace {
 
@@ -17,19 +17,7 @@ using testing_support::MemorySource;
 
 // The CP866 bytes of UTF-8 text, from the system's converter rather than ours.
 std::string Cp866(const std::string& utf8) {
-  const iconv_t descriptor = iconv_open("CP866", "UTF-8");
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) return "iconv has no CP866";
-  std::string in = utf8;
-  std::string out(utf8.size(), '\0');
-  char* inPointer = in.data();
-  char* outPointer = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t done = iconv(descriptor, &inPointer, &inLeft, &outPointer, &outLeft);
-  iconv_close(descriptor);
-  if (done == static_cast<std::size_t>(-1)) return "unconvertible text";
-  out.resize(out.size() - outLeft);
-  return out;
+  return testing_support::Recode(utf8, "UTF-8", "CP866").value_or("unconvertible text");
 }
 
 // A console sink that notes how many reads the input had seen at each write.

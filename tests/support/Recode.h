@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// `text` converted from the code page `from` to `to` by the system's iconv,
+// an outside check on our own recoding; nothing when iconv cannot convert it.
+std::optional<std::string> Recode(std::string_view text, const char* from, const char* to);
+
+}  // namespace testing_support
