@@ -13,6 +13,9 @@
 
 namespace {
 
+using rootmax::DigitRoot;
+using rootmax::FindMaxRoot;
+
 constexpr std::size_t kLargestCount = 65535;
 
 TDar MakeArray(std::int32_t low, std::int32_t high) {

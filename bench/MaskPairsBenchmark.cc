@@ -14,6 +14,8 @@
 
 namespace {
 
+using pairmask::MaskPairs;
+
 constexpr std::size_t kSentenceSize = std::size_t{64} << 20;
 
 // Words of 1 to 8 letters, Latin and CP866 Cyrillic of both cases, separated

@@ -23,9 +23,26 @@ namespace {
 using testing_support::MemorySink;
 using testing_support::MemorySource;
 
-constexpr std::int32_t kInvalidNumber = 106;
-// Codes that a refused transfer can leave, with and without a table message.
-constexpr std::int32_t kCodes[] = {2, 3, 4, 5, 100, 101, 104, 105, 32, 28, 9, 13, 22, 1, 250, 106};
+namespace code = runtime::io_code;
+
+// Codes that a refused transfer can leave, with and without a table message:
+// the named ones, and system error numbers passed through.
+constexpr std::int32_t kCodes[] = {code::kFileNotFound,
+                                   code::kInvalidFilename,
+                                   code::kTooManyOpenFiles,
+                                   code::kFileAccessDenied,
+                                   code::kReadBeyondEndOfFile,
+                                   code::kDiskFull,
+                                   code::kNotOpenForInput,
+                                   code::kNotOpenForOutput,
+                                   32,
+                                   28,
+                                   9,
+                                   13,
+                                   22,
+                                   1,
+                                   250,
+                                   code::kInvalidNumericInput};
 
 // The report text of an I/O error, written out here rather than borrowed
 // from the runtime so that a wrong table entry shows.
@@ -54,7 +71,8 @@ bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 // Whether `report` is the report of one of `codes`, from this executable.
 bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& codes) {
-  const std::string head = "Exception EInOutError in module " + runtime::ModuleName() + " at ";
+  const std::string head =
+      "Exception EInOutError in module " + std::string(runtime::ModuleName()) + " at ";
   if (report.size() < head.size() + 11 || report.compare(0, head.size(), head) != 0) return false;
   for (std::size_t i = head.size(); i < head.size() + 8; ++i) {
     if (!IsUpperHex(report[i])) return false;
@@ -100,13 +118,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   if ((flags & 2) != 0) out.FailAfter(failAfter, sinkCode);
   MemorySink err(false);
   runtime::AttachConsole(source, out, err);
-  int exitCode = 0;
-  try {
-    program.runDialogue();
-    runtime::CloseConsole();
-  } catch (const runtime::Exception& error) {
-    exitCode = runtime::ReportError(error);
-  }
+  const int exitCode = runtime::RunProgram(program.runDialogue);
   Check(runtime::TakeIoError() == 0, "an I/O error was left pending after the run");
 
   const std::vector<std::string>& writes = out.Writes();
@@ -130,7 +142,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   }
   Check(exitCode == 1, "a failed run did not exit with 1");
   std::vector<std::int32_t> possible;
-  if (program.readsIntegers) possible.push_back(kInvalidNumber);
+  if (program.readsIntegers) possible.push_back(code::kInvalidNumericInput);
   if (source.Refused()) possible.push_back(sourceCode);
   if (out.Refused()) possible.push_back(sinkCode);
   if (err.Writes().size() != 1 || !IsReportOf(err.Writes()[0], possible)) {

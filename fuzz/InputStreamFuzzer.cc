@@ -23,7 +23,7 @@ using fuzzing::Check;
 using testing_support::ShowBytes;
 
 constexpr std::size_t kBoundedLimit = 255;
-constexpr std::int32_t kInvalidNumber = 106;
+constexpr std::int32_t kInvalidNumber = runtime::io_code::kInvalidNumericInput;
 constexpr char kEndOfInput = '\x1A';
 
 enum class Op { kReadInteger, kReadBounded, kReadUnbounded, kFinishLine };
@@ -266,7 +266,10 @@ void Compare(const std::vector<Outcome>& expected, const std::vector<Outcome>& a
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static constexpr std::int32_t kEndErrors[] = {5, 32, 100, 104};
+  // Codes a refused read can leave: named ones and a system error number (EPIPE).
+  static constexpr std::int32_t kEndErrors[] = {runtime::io_code::kFileAccessDenied, 32,
+                                                runtime::io_code::kReadBeyondEndOfFile,
+                                                runtime::io_code::kNotOpenForInput};
   fuzzing::FuzzBytes bytes(data, size);
   std::vector<std::size_t> chunks(bytes.Take() % 8 + 1);
   for (std::size_t& chunk : chunks) chunk = bytes.Take() % 128 + 1;

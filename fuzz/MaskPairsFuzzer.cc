@@ -29,7 +29,7 @@ std::size_t LastWordStart(const std::string& typed) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string typed(reinterpret_cast<const char*>(data), size);
   ByteString sentence = typed;
-  MaskPairs(sentence);
+  pairmask::MaskPairs(sentence);
 
   Check(sentence.size() == typed.size(), "the length changed");
   const std::size_t lastWord = LastWordStart(typed);

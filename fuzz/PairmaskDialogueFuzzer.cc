@@ -19,7 +19,8 @@ std::string ExpectedOutput(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static constexpr fuzzing::DialogueProgram kPairmask = {RunDialogue, false, ExpectedOutput};
+  static constexpr fuzzing::DialogueProgram kPairmask = {pairmask::RunDialogue, false,
+                                                         ExpectedOutput};
   fuzzing::FuzzDialogue(data, size, kPairmask);
   return 0;
 }

@@ -9,6 +9,7 @@
 using runtime::ReadLn;
 using runtime::WriteLn;
 
+namespace pairmask {
 namespace {
 
 // Plain ASCII, written as it is.
@@ -25,3 +26,5 @@ void RunDialogue() {
   WriteLn(Sentence);
   ReadLn();
 }
+
+}  // namespace pairmask

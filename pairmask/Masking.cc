@@ -4,6 +4,7 @@
 
 #include "shared/UTypes.h"
 
+namespace pairmask {
 namespace {
 
 constexpr char kBlank = ' ';
@@ -37,3 +38,5 @@ void MaskPairs(ByteString& Sentence) {
     prev = i;
   }
 }
+
+}  // namespace pairmask

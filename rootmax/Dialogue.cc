@@ -15,6 +15,7 @@ using runtime::ReadLn;
 using runtime::Write;
 using runtime::WriteLn;
 
+namespace rootmax {
 namespace {
 
 // The texts are kept in Windows-1251 and recoded as they are written.
@@ -37,12 +38,16 @@ constexpr std::string_view kContinuePrompt =
     "\xCF\xF0\xEE\xE4\xEE\xEB\xE6\xE8\xF2\xFC \xF2\xE5\xF1\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5? "
     "Y/N";
 
-TDar Numbers;
-std::uint16_t Count;
+// The program-wide state, alive from start to end; a namespace of its own
+// keeps it apart from the parameters that carry the same values.
+namespace state {
+TDar numbers;
+std::uint16_t count;
 std::int32_t maxRoot;
 std::uint8_t raises;
 std::uint16_t element;
 BoundedText<255> Answer;
+}  // namespace state
 
 }  // namespace
 
@@ -57,9 +62,9 @@ void InputArray(TDar& a) {
   for (std::int32_t& value : a) Read(value);
 }
 
-void PrintResult(std::uint16_t root, std::uint8_t rises, std::uint16_t first) {
+void PrintResult(std::uint16_t maxRoot, std::uint8_t raises, std::uint16_t element) {
   WriteLn(WinToDos(kResultLabel));
-  WriteLn(root, ' ', rises, ' ', first);
+  WriteLn(maxRoot, ' ', raises, ' ', element);
 }
 
 void RunDialogue() {
@@ -67,17 +72,21 @@ void RunDialogue() {
   WriteLn(WinToDos(kBannerBorder));
   WriteLn(WinToDos(kBannerTitle));
   WriteLn(WinToDos(kBannerBorder));
-  Answer = {"Y"};
-  while (Answer.text == "Y" || Answer.text == "y") {
+  state::Answer = {"Y"};
+  while (state::Answer.text == "Y" || state::Answer.text == "y") {
     WriteLn();
-    InputCount(Numbers, Count);
-    InputArray(Numbers);
-    FindMaxRoot(Numbers, maxRoot, raises, element);
-    PrintResult(static_cast<std::uint16_t>(maxRoot), raises, element);
+    InputCount(state::numbers, state::count);
+    InputArray(state::numbers);
+    FindMaxRoot(state::numbers, state::maxRoot, state::raises, state::element);
+    PrintResult(static_cast<std::uint16_t>(state::maxRoot), state::raises, state::element);
     WriteLn(WinToDos(kContinuePrompt));
+    // The elements' line may hold more than was read: finish it, so that the
+    // answer is the line typed after the prompt.
     ReadLn();
-    ReadLn(Answer);
+    ReadLn(state::Answer);
   }
   ReadLn();
   ReadLn();
 }
+
+}  // namespace rootmax

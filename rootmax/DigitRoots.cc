@@ -5,6 +5,8 @@
 
 #include "shared/UTypes.h"
 
+namespace rootmax {
+
 std::int32_t DigitRoot(std::int32_t n) {
   while (n > 10) {
     std::int32_t s = 0;
@@ -34,3 +36,5 @@ void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
     }
   }
 }
+
+}  // namespace rootmax

@@ -4,6 +4,8 @@
 
 #include "shared/UTypes.h"
 
+namespace rootmax {
+
 // `n` reduced by repeated decimal digit sums until it is 10 or less.
 std::int32_t DigitRoot(std::int32_t n);
 
@@ -12,3 +14,5 @@ std::int32_t DigitRoot(std::int32_t n);
 // empty array gives 0, 0 and 0.
 void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
                  std::uint16_t& element);
+
+}  // namespace rootmax

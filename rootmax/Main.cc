@@ -1,13 +1,4 @@
 #include "rootmax/Dialogue.h"
 #include "runtime/Console.h"
-#include "runtime/Errors.h"
 
-int main() {
-  try {
-    RunDialogue();
-    runtime::CloseConsole();
-    return 0;
-  } catch (const runtime::Exception& error) {
-    return runtime::ReportError(error);
-  }
-}
+int main() { return runtime::RunProgram(rootmax::RunDialogue); }

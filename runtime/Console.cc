@@ -1,8 +1,10 @@
 #include "runtime/Console.h"
 
+#include <new>
 #include <optional>
-#include <string>
+#include <string_view>
 
+#include "runtime/Compiler.h"
 #include "runtime/Errors.h"
 #include "runtime/Platform.h"
 #include "runtime/Streams.h"
@@ -26,6 +28,18 @@ ConsoleState& State() {
 ByteSink& ErrorSink() {
   ConsoleState& state = State();
   return state.error != nullptr ? *state.error : StandardError();
+}
+
+// Builds and writes the report without asking for memory, which may be gone.
+int ReportError(const Exception& error) {
+  ConsoleOutput().Flush();
+  // The program ends here; a flush that failed too has nothing left to report.
+  TakeIoError();
+  const ReportText report = ErrorReport(error, ModuleName(), ImageOffset(error.Address()));
+  // Standard error is the last resort: a report that cannot be written is lost.
+  const std::string_view text = report.View();
+  ErrorSink().Write(text.data(), text.size());
+  return 1;
 }
 
 }  // namespace
@@ -54,26 +68,29 @@ OutputStream& ConsoleOutput() {
 
 // The statement ends are kept out of line, so that the address they return
 // to names the statement whose check failed.
-[[gnu::noinline]] void EndWriteStatement() {
+RUNTIME_NOINLINE void EndWriteStatement() {
   ConsoleOutput().EndStatement();
-  CheckIo(__builtin_return_address(0));
+  CheckIo(RUNTIME_RETURN_ADDRESS());
 }
 
-[[gnu::noinline]] void EndReadStatement() { CheckIo(__builtin_return_address(0)); }
+RUNTIME_NOINLINE void EndReadStatement() { CheckIo(RUNTIME_RETURN_ADDRESS()); }
 
-[[gnu::noinline]] void CloseConsole() {
+RUNTIME_NOINLINE void CloseConsole() {
   ConsoleOutput().Flush();
-  CheckIo(__builtin_return_address(0));
+  CheckIo(RUNTIME_RETURN_ADDRESS());
 }
 
-int ReportError(const Exception& error) {
-  ConsoleOutput().Flush();
-  // The program ends here; a flush that failed too has nothing left to report.
-  TakeIoError();
-  const std::string report = ErrorReport(error, ModuleName(), ImageOffset(error.Address()));
-  // Standard error is the last resort: a report that cannot be written is lost.
-  ErrorSink().Write(report.data(), report.size());
-  return 1;
+int RunProgram(void (*dialogue)()) {
+  try {
+    dialogue();
+    CloseConsole();
+    return 0;
+  } catch (const Exception& error) {
+    return ReportError(error);
+  } catch (const std::bad_alloc&) {
+    // Where memory ran out is not known; the dialogue's entry stands for it.
+    return ReportError(EOutOfMemory(reinterpret_cast<const void*>(dialogue)));
+  }
 }
 
 }  // namespace runtime

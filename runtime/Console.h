@@ -41,9 +41,10 @@ void EndReadStatement();
 // Ends the program's dialogue: what is buffered goes out, and the I/O check.
 void CloseConsole();
 
-// Writes the report of `error` to the error stream after what is buffered,
-// and returns the exit code of a failed program.
-int ReportError(const Exception& error);
+// Runs `dialogue` as a whole program: on a normal end what is buffered goes
+// out and the result is exit code 0; any raised error, running out of memory
+// included, writes what is buffered and then the error report, for exit code 1.
+int RunProgram(void (*dialogue)());
 
 namespace console_detail {
 

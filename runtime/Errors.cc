@@ -1,20 +1,23 @@
 #include "runtime/Errors.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace runtime {
 namespace {
 
 thread_local std::int32_t pendingIoError = 0;
 
-std::string Hex8(std::uint32_t value) {
+void AppendHex8(ReportText& report, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text(8, '0');
+  char text[8];
   for (int i = 7; i >= 0; --i, value >>= 4) {
     text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
   }
-  return text;
+  report.Append(std::string_view(text, sizeof text));
 }
 
 }  // namespace
@@ -29,21 +32,28 @@ EInOutError::EInOutError(std::int32_t code, const void* address)
 
 const char* EInOutError::ClassName() const { return "EInOutError"; }
 
+// An empty message needs no memory; the text comes from what().
+EOutOfMemory::EOutOfMemory(const void* address) : Exception(std::string(), address) {}
+
+const char* EOutOfMemory::ClassName() const { return "EOutOfMemory"; }
+
+const char* EOutOfMemory::what() const noexcept { return "Out of memory"; }
+
 std::string IoErrorMessage(std::int32_t code) {
   switch (code) {
-    case 2:
+    case io_code::kFileNotFound:
       return "File not found";
-    case 3:
+    case io_code::kInvalidFilename:
       return "Invalid filename";
-    case 4:
+    case io_code::kTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case io_code::kFileAccessDenied:
       return "File access denied";
-    case 100:
+    case io_code::kReadBeyondEndOfFile:
       return "Read beyond end of file";
-    case 101:
+    case io_code::kDiskFull:
       return "Disk full";
-    case 106:
+    case io_code::kInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
@@ -65,18 +75,25 @@ void CheckIo(const void* address) {
   if (code != 0) throw EInOutError(code, address);
 }
 
-std::string ErrorReport(const Exception& error, const std::string& module, std::uint32_t offset) {
-  std::string message = error.what();
-  if (!message.empty() && message.back() != '.') message += '.';
-  std::string report = "Exception ";
-  report += error.ClassName();
-  report += " in module ";
-  report += module;
-  report += " at ";
-  report += Hex8(offset);
-  report += ".\r\n";
-  report += message;
-  report += "\r\n\r\n";
+void ReportText::Append(std::string_view text) {
+  const std::size_t size = std::min(text.size(), sizeof bytes_ - size_);
+  std::memcpy(bytes_ + size_, text.data(), size);
+  size_ += size;
+}
+
+ReportText ErrorReport(const Exception& error, std::string_view module, std::uint32_t offset) {
+  const std::string_view message = error.what();
+  ReportText report;
+  report.Append("Exception ");
+  report.Append(error.ClassName());
+  report.Append(" in module ");
+  report.Append(module);
+  report.Append(" at ");
+  AppendHex8(report, offset);
+  report.Append(".\r\n");
+  report.Append(message);
+  if (!message.empty() && message.back() != '.') report.Append(".");
+  report.Append("\r\n\r\n");
   return report;
 }
 

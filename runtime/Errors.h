@@ -1,10 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace runtime {
+
+// The I/O error codes that the runtime gives names to: the message table's
+// codes and the ones the runtime itself leaves pending. Any other code is the
+// system's own error number passed through (errno on POSIX, GetLastError on
+// Windows).
+namespace io_code {
+inline constexpr std::int32_t kFileNotFound = 2;
+inline constexpr std::int32_t kInvalidFilename = 3;
+inline constexpr std::int32_t kTooManyOpenFiles = 4;
+inline constexpr std::int32_t kFileAccessDenied = 5;
+inline constexpr std::int32_t kReadBeyondEndOfFile = 100;
+// A write that the system accepted without taking a byte.
+inline constexpr std::int32_t kDiskFull = 101;
+// Standard input is not open for reading.
+inline constexpr std::int32_t kNotOpenForInput = 104;
+// Standard output is not open for writing.
+inline constexpr std::int32_t kNotOpenForOutput = 105;
+// A typed token that is not a valid integer.
+inline constexpr std::int32_t kInvalidNumericInput = 106;
+}  // namespace io_code
 
 // The root of the errors that end a program with the error report.
 class Exception : public std::runtime_error {
@@ -33,6 +55,15 @@ class EInOutError : public Exception {
   std::int32_t code_;
 };
 
+// Memory ran out; its report is built without asking for more.
+class EOutOfMemory : public Exception {
+ public:
+  // The error for memory that ran out while the code at `address` ran.
+  explicit EOutOfMemory(const void* address);
+  const char* ClassName() const override;
+  const char* what() const noexcept override;
+};
+
 // The message that goes with an I/O error code.
 std::string IoErrorMessage(std::int32_t code);
 
@@ -45,7 +76,21 @@ std::int32_t TakeIoError();
 // Raises EInOutError at `address` when an I/O error is pending, clearing it.
 void CheckIo(const void* address);
 
-// The three lines of the error report for `error`, before any recoding.
-std::string ErrorReport(const Exception& error, const std::string& module, std::uint32_t offset);
+// The error report, held in place so that building it needs no memory.
+class ReportText {
+ public:
+  // Appends `text`, cutting it where the room ends.
+  void Append(std::string_view text);
+  // The report built so far.
+  std::string_view View() const { return std::string_view(bytes_, size_); }
+
+ private:
+  char bytes_[1024];
+  std::size_t size_ = 0;
+};
+
+// The three lines of the error report for `error`, in the program's own code
+// page; the platform converts them as it writes standard error.
+ReportText ErrorReport(const Exception& error, std::string_view module, std::uint32_t offset);
 
 }  // namespace runtime

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // The one door from the console runtime to the operating system. Each
 // platform implements it in a source of its own; nothing else in the project
@@ -42,8 +42,9 @@ ByteSink& StandardOutput();
 // The process's standard error, where the error report goes.
 ByteSink& StandardError();
 
-// The file name of the running executable, without its directory.
-std::string ModuleName();
+// The file name of the running executable, without its directory; it is
+// found without asking for memory, so that a report can name it when none is left.
+std::string_view ModuleName();
 
 // The offset of a code address from the executable's load address.
 std::uint32_t ImageOffset(const void* address);

@@ -13,11 +13,11 @@
 namespace runtime {
 namespace {
 
-constexpr std::int32_t kInvalidNumericInput = 106;
 // The longest integer token; the rest of a longer one starts the next token.
 constexpr std::size_t kMaxTokenLength = 32;
 constexpr char kEndOfInput = '\x1A';
-constexpr unsigned char kBlank = 0x20;
+// Every byte up to the blank separates integer tokens.
+constexpr int kHighestSeparator = 0x20;
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -145,17 +145,17 @@ int InputStream::Peek() {
 
 std::int32_t InputStream::ReadInteger() {
   int c;
-  while ((c = Peek()) >= 0 && c <= kBlank) ++position_;
+  while ((c = Peek()) >= 0 && c <= kHighestSeparator) ++position_;
   if (c < 0) return 0;
   char token[kMaxTokenLength];
   std::size_t length = 0;
-  while (length < kMaxTokenLength && (c = Peek()) > kBlank) {
+  while (length < kMaxTokenLength && (c = Peek()) > kHighestSeparator) {
     token[length++] = static_cast<char>(c);
     ++position_;
   }
   std::int32_t value = 0;
   if (!ParseInteger(std::string_view(token, length), value)) {
-    SetIoError(kInvalidNumericInput);
+    SetIoError(io_code::kInvalidNumericInput);
     return 0;
   }
   return value;

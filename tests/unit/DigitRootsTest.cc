@@ -10,6 +10,9 @@
 
 namespace {
 
+using rootmax::DigitRoot;
+using rootmax::FindMaxRoot;
+
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 

@@ -58,9 +58,11 @@ TEST(ErrorReport, Format) {
        "Exception Exception in module m at 0000000F.\r\na.b.\r\n\r\n"},
       {std::make_shared<runtime::Exception>("..", nullptr), "m", 0x9ABCDEF0,
        "Exception Exception in module m at 9ABCDEF0.\r\n..\r\n\r\n"},
+      {std::make_shared<runtime::EOutOfMemory>(nullptr), "pairmask", 0x401A2B,
+       "Exception EOutOfMemory in module pairmask at 00401A2B.\r\nOut of memory.\r\n\r\n"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(runtime::ErrorReport(*row.error, row.module, row.offset), row.expected)
+    EXPECT_EQ(runtime::ErrorReport(*row.error, row.module, row.offset).View(), row.expected)
         << "message \"" << row.error->what() << "\", offset " << row.offset;
   }
 }

@@ -15,6 +15,8 @@
 namespace {
 
 using namespace std::string_literals;
+using runtime::io_code::kInvalidNumericInput;
+using runtime::io_code::kNotOpenForInput;
 using testing_support::MemorySource;
 using testing_support::ShowBytes;
 
@@ -62,10 +64,10 @@ std::vector<IntegerRow> IntegerRows() {
       {"2147483647", {{kMax, 0}}, ""},
       {"+2147483647", {{kMax, 0}}, ""},
       {"-2147483648", {{kMin, 0}}, ""},
-      {"2147483648", {{0, 106}}, ""},
-      {"-2147483649", {{0, 106}}, ""},
-      {"4294967296", {{0, 106}}, ""},
-      {"99999999999999999999", {{0, 106}}, ""},
+      {"2147483648", {{0, kInvalidNumericInput}}, ""},
+      {"-2147483649", {{0, kInvalidNumericInput}}, ""},
+      {"4294967296", {{0, kInvalidNumericInput}}, ""},
+      {"99999999999999999999", {{0, kInvalidNumericInput}}, ""},
       // Leading zeros.
       {"007", {{7, 0}}, ""},
       {"-0012", {{-12, 0}}, ""},
@@ -99,45 +101,45 @@ std::vector<IntegerRow> IntegerRows() {
       {"$0000000012345678", {{0x12345678, 0}}, ""},
       {"0x0000000012345678", {{0x12345678, 0}}, ""},
       {"$00000000000000000000000000000", {{0, 0}}, ""},
-      {"$100000000", {{0, 106}}, ""},
-      {"$123456789", {{0, 106}}, ""},
-      {"-$100000000", {{0, 106}}, ""},
+      {"$100000000", {{0, kInvalidNumericInput}}, ""},
+      {"$123456789", {{0, kInvalidNumericInput}}, ""},
+      {"-$100000000", {{0, kInvalidNumericInput}}, ""},
       // Invalid tokens read as 0 and are consumed up to their end.
-      {"a", {{0, 106}}, ""},
-      {"1a", {{0, 106}}, ""},
-      {"--1", {{0, 106}}, ""},
-      {"+-1", {{0, 106}}, ""},
-      {"+", {{0, 106}}, ""},
-      {"-", {{0, 106}}, ""},
-      {"$", {{0, 106}}, ""},
-      {"-$", {{0, 106}}, ""},
-      {"0x", {{0, 106}}, ""},
-      {"x", {{0, 106}}, ""},
-      {"$$1", {{0, 106}}, ""},
-      {"0x0x1", {{0, 106}}, ""},
-      {"$-1", {{0, 106}}, ""},
-      {"$G", {{0, 106}}, ""},
-      {"0b1", {{0, 106}}, ""},
-      {"1.5", {{0, 106}}, ""},
-      {"1e3", {{0, 106}}, ""},
-      {"1,000", {{0, 106}}, ""},
-      {"12-", {{0, 106}}, ""},
+      {"a", {{0, kInvalidNumericInput}}, ""},
+      {"1a", {{0, kInvalidNumericInput}}, ""},
+      {"--1", {{0, kInvalidNumericInput}}, ""},
+      {"+-1", {{0, kInvalidNumericInput}}, ""},
+      {"+", {{0, kInvalidNumericInput}}, ""},
+      {"-", {{0, kInvalidNumericInput}}, ""},
+      {"$", {{0, kInvalidNumericInput}}, ""},
+      {"-$", {{0, kInvalidNumericInput}}, ""},
+      {"0x", {{0, kInvalidNumericInput}}, ""},
+      {"x", {{0, kInvalidNumericInput}}, ""},
+      {"$$1", {{0, kInvalidNumericInput}}, ""},
+      {"0x0x1", {{0, kInvalidNumericInput}}, ""},
+      {"$-1", {{0, kInvalidNumericInput}}, ""},
+      {"$G", {{0, kInvalidNumericInput}}, ""},
+      {"0b1", {{0, kInvalidNumericInput}}, ""},
+      {"1.5", {{0, kInvalidNumericInput}}, ""},
+      {"1e3", {{0, kInvalidNumericInput}}, ""},
+      {"1,000", {{0, kInvalidNumericInput}}, ""},
+      {"12-", {{0, kInvalidNumericInput}}, ""},
       {"1\x7F"
        "2",
-       {{0, 106}},
+       {{0, kInvalidNumericInput}},
        ""},
-      {"5\x80", {{0, 106}}, ""},
+      {"5\x80", {{0, kInvalidNumericInput}}, ""},
       {"\xFF"
        "5",
-       {{0, 106}},
+       {{0, kInvalidNumericInput}},
        ""},
-      {"1a 2", {{0, 106}, {2, 0}}, ""},
-      {"abc rest", {{0, 106}}, " rest"},
+      {"1a 2", {{0, kInvalidNumericInput}, {2, 0}}, ""},
+      {"abc rest", {{0, kInvalidNumericInput}}, " rest"},
       // The 32-byte token cap: the 33rd byte starts the next read.
       {zeros31 + "12", {{1, 0}, {2, 0}}, ""},
       {zeros31 + "12 end", {{1, 0}, {2, 0}}, " end"},
-      {std::string(32, '1') + "5", {{0, 106}, {5, 0}}, ""},
-      {"$" + zeros31 + "A", {{0, 0}, {0, 106}}, ""},
+      {std::string(32, '1') + "5", {{0, kInvalidNumericInput}, {5, 0}}, ""},
+      {"$" + zeros31 + "A", {{0, 0}, {0, kInvalidNumericInput}}, ""},
       {"-" + zeros31 + "9", {{0, 0}, {9, 0}}, ""},
       {std::string(40, '0') + "77", {{0, 0}, {77, 0}}, ""},
       // Skipping before a token crosses lines.
@@ -158,7 +160,7 @@ std::vector<IntegerRow> IntegerRows() {
        ""},
       {"-\x1A"
        "5",
-       {{0, 106}, {0, 0}},
+       {{0, kInvalidNumericInput}, {0, 0}},
        ""},
       // The byte that ends a token stays unread.
       {"12 rest", {{12, 0}}, " rest"},
@@ -171,7 +173,9 @@ std::vector<IntegerRow> IntegerRows() {
   for (int b = 0x21; b <= 0xFF; ++b) {
     const char c = static_cast<char>(b);
     const bool digit = c >= '0' && c <= '9';
-    rows.push_back({std::string(1, c) + " r", {{digit ? c - '0' : 0, digit ? 0 : 106}}, " r"});
+    rows.push_back({std::string(1, c) + " r",
+                    {{digit ? c - '0' : 0, digit ? 0 : kInvalidNumericInput}},
+                    " r"});
   }
   // Every byte up to the blank, except 0x1A, is skipped before a token.
   std::string blanks;
@@ -381,12 +385,12 @@ TEST(ReadLine, UnboundedReadTakesMebibytesWhole) {
 
 TEST(InputStream, RefusedReadIsPendingAndEndsTheInput) {
   runtime::TakeIoError();
-  MemorySource source("12 ", {}, 104);
+  MemorySource source("12 ", {}, kNotOpenForInput);
   runtime::InputStream in(source);
   EXPECT_EQ(in.ReadInteger(), 12);
   EXPECT_EQ(runtime::TakeIoError(), 0);
   EXPECT_EQ(in.ReadInteger(), 0);
-  EXPECT_EQ(runtime::TakeIoError(), 104);
+  EXPECT_EQ(runtime::TakeIoError(), kNotOpenForInput);
   const std::size_t reads = source.ReadCount();
   std::string text = "garbage";
   in.ReadLine(text, kUnlimited);

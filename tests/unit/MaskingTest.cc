@@ -12,6 +12,8 @@
 
 namespace {
 
+using pairmask::MaskPairs;
+
 using testing_support::ReferenceMask;
 using testing_support::ShowBytes;
 

@@ -159,12 +159,12 @@ TEST(OutputStream, FirstRefusalSticks) {
 TEST(OutputStream, RefusalOfAFullBufferInAFile) {
   runtime::TakeIoError();
   MemorySink sink(false);
-  sink.FailAfter(130, 101);
+  sink.FailAfter(130, runtime::io_code::kDiskFull);
   runtime::OutputStream out(sink);
   const std::string text = Numbered(256);
   out.WriteText(text);
   // The first buffer went through; the second was cut short and refused.
-  EXPECT_EQ(runtime::TakeIoError(), 101);
+  EXPECT_EQ(runtime::TakeIoError(), runtime::io_code::kDiskFull);
   ASSERT_EQ(Sizes(sink), std::vector<std::size_t>({128, 2}));
   EXPECT_EQ(sink.Bytes(), text.substr(0, 130));
 }

@@ -62,7 +62,7 @@ TEST(RootmaxDialogue, OnePassOnAConsole) {
   WatchedConsole output(source, true);
   MemorySink error(false);
   runtime::AttachConsole(source, output, error);
-  RunDialogue();
+  rootmax::RunDialogue();
   runtime::CloseConsole();
   EXPECT_EQ(output.Sink().Writes(), ExpectedStatements());
   // Nothing is read before the count prompt is out, the count line is taken
@@ -76,7 +76,7 @@ TEST(RootmaxDialogue, OnePassToAFile) {
   MemorySink output(false);
   MemorySink error(false);
   runtime::AttachConsole(source, output, error);
-  RunDialogue();
+  rootmax::RunDialogue();
   std::string expected;
   for (const std::string& statement : ExpectedStatements()) expected += statement;
   // Only full buffers have gone out before the end.
@@ -103,10 +103,11 @@ TEST(RootmaxDialogue, BadTokenRaisesInvalidNumericInput) {
     MemorySink error(false);
     runtime::AttachConsole(source, output, error);
     try {
-      RunDialogue();
+      rootmax::RunDialogue();
       ADD_FAILURE() << "no error for input \"" << row.input << "\"";
     } catch (const runtime::EInOutError& failure) {
-      EXPECT_EQ(failure.Code(), 106) << "input \"" << row.input << "\"";
+      EXPECT_EQ(failure.Code(), runtime::io_code::kInvalidNumericInput)
+          << "input \"" << row.input << "\"";
     }
     ASSERT_FALSE(output.Writes().empty()) << "input \"" << row.input << "\"";
     EXPECT_EQ(output.Writes().back(), row.lastStatement) << "input \"" << row.input << "\"";

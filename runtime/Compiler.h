@@ -1,0 +1,12 @@
+#pragma once
+
+// The compiler-specific spellings the runtime needs, kept in one place so that
+// another compiler means one file changed.
+#if defined(__GNUC__) || defined(__clang__)
+// Keeps a function out of line, so that the address it returns to names its caller.
+#define RUNTIME_NOINLINE [[gnu::noinline]]
+// The address that the current function returns to.
+#define RUNTIME_RETURN_ADDRESS() __builtin_return_address(0)
+#else
+#error "the console runtime needs the GNU attributes and builtins of g++ or clang++"
+#endif
