@@ -111,26 +111,20 @@ std::vector<Step> ParseScript(const std::string& path) {
   return steps;
 }
 
-// The screen as a kernel terminal would have drawn it (see the top).
-std::string Smooth(std::string_view drawn) {
-  std::string screen;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    if (drawn[i] == '\x1b' && i + 1 < drawn.size() && drawn[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < drawn.size() && (drawn[end] < 0x40 || drawn[end] > 0x7E)) ++end;
-      if (end == drawn.size()) break;  // the rest of it has not come yet
-      const std::string_view parameters = drawn.substr(i + 2, end - i - 2);
-      if (drawn[end] == 'C')
-        screen.append(parameters.empty() ? 1 : std::stoul(std::string(parameters)), ' ');
-      i = end;
-    } else if (drawn.substr(i, 3) == "\r\r\n") {
-      screen += "\r\n";
-      i += 2;
-    } else {
-      screen += drawn[i];
-    }
-  }
-  // The report's location depends on the build.
+// Draws the control sequence that starts at `start` (ESC [) onto `screen`:
+// a move right as blanks, anything else as nothing. Returns where the
+// sequence ends, or npos when the rest of it has not come yet.
+std::size_t DrawSequence(std::string_view drawn, std::size_t start, std::string& screen) {
+  std::size_t end = start + 2;
+  while (end < drawn.size() && (drawn[end] < 0x40 || drawn[end] > 0x7E)) ++end;
+  if (end >= drawn.size()) return std::string_view::npos;
+  const std::string parameters(drawn.substr(start + 2, end - start - 2));
+  if (drawn[end] == 'C') screen.append(parameters.empty() ? 1 : std::stoul(parameters), ' ');
+  return end;
+}
+
+// Writes the report's location, which depends on the build, as the placeholder.
+void HideLocations(std::string& screen) {
   for (std::size_t at = screen.find("at "); at != std::string::npos;
        at = screen.find("at ", at + 1)) {
     if (at + 12 > screen.size() || screen[at + 11] != '.') continue;
@@ -138,6 +132,23 @@ std::string Smooth(std::string_view drawn) {
     for (std::size_t k = at + 3; k < at + 11; ++k) hex = hex && IsUpperHexDigit(screen[k]);
     if (hex) screen.replace(at + 3, 8, "########");
   }
+}
+
+// The screen as a kernel terminal would have drawn it (see the top).
+std::string Smooth(std::string_view drawn) {
+  std::string screen;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn.substr(i, 2) == "\x1b[") {
+      i = DrawSequence(drawn, i, screen);
+      if (i == std::string_view::npos) break;
+    } else if (drawn.substr(i, 3) == "\r\r\n") {
+      screen += "\r\n";
+      i += 2;
+    } else {
+      screen += drawn[i];
+    }
+  }
+  HideLocations(screen);
   return screen;
 }
 
