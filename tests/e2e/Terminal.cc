@@ -192,19 +192,53 @@ bool BlockedReadingStdin(pid_t pid) {
   return number == SYS_read && firstArgument == "0x0";
 }
 
-// Whether the terminal holds no typed line that the program has not read.
-bool TypedInputTaken(int master) {
-  const Descriptor slave(open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  // The terminal is gone with the program, which the state tells.
-  if (!slave.IsOpen()) return true;
-  int unread = 0;
-  if (ioctl(slave.Get(), TIOCINQ, &unread) != 0) throw SystemFailure("TIOCINQ");
-  return unread == 0;
+// The read calls the process has completed, or nothing once it is gone.
+std::optional<long long> CompletedReads(pid_t pid) {
+  const std::optional<std::string> io = ReadWholeFile(ProcFile(pid, "io"));
+  const std::size_t field = io ? io->find("syscr: ") : std::string::npos;
+  if (field == std::string::npos) return std::nullopt;
+  return ParseNumber(io->substr(field + 7));
 }
+
+// What has been typed since the last waiting check. The terminal hands the
+// typed bytes to its line discipline a moment after the write, so an empty
+// input queue alone does not prove that the program took them: each typed
+// line (or end of file) must also have ended one read call of the program.
+class Typing {
+ public:
+  // Records `lines` typed lines (or ends of file) about to be sent.
+  void Record(pid_t pid, long long lines) {
+    // A program already gone reads as none; its state tells the rest.
+    if (lines_ == 0) readsBefore_ = CompletedReads(pid).value_or(0);
+    lines_ += lines;
+  }
+
+  // Whether the program has taken everything typed since the last check.
+  bool Taken(pid_t pid, int master) const {
+    if (lines_ > 0) {
+      const std::optional<long long> reads = CompletedReads(pid);
+      if (!reads || *reads < readsBefore_ + lines_) return false;
+    }
+    const Descriptor slave(open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The terminal is gone with the program, which its state tells.
+    if (!slave.IsOpen()) return true;
+    int unread = 0;
+    if (ioctl(slave.Get(), TIOCINQ, &unread) != 0) throw SystemFailure("TIOCINQ");
+    return unread == 0;
+  }
+
+  // Starts afresh after a waiting check.
+  void Reset() { lines_ = 0; }
+
+ private:
+  long long readsBefore_ = 0;
+  long long lines_ = 0;
+};
 
 // Waits until the program has taken all that was typed and sits blocked
 // reading its standard input; fails if it ends first or the watchdog runs out.
-bool AwaitWaiting(Screen& screen, pid_t pid, int master, Clock::time_point deadline) {
+bool AwaitWaiting(Screen& screen, const Typing& typing, pid_t pid, int master,
+                  Clock::time_point deadline) {
   for (;;) {
     const char state = ProcessState(pid);
     if (state == 'Z' || state == 'X') {
@@ -212,7 +246,7 @@ bool AwaitWaiting(Screen& screen, pid_t pid, int master, Clock::time_point deadl
       return false;
     }
     // The input first: once it is taken, a read seen next is a new one.
-    if (TypedInputTaken(master) && BlockedReadingStdin(pid)) return true;
+    if (typing.Taken(pid, master) && BlockedReadingStdin(pid)) return true;
     if (Clock::now() >= deadline) {
       std::printf("the program did not wait for input within the watchdog\n");
       screen.MarkTimedOut();
@@ -270,6 +304,7 @@ Terminal OpenTerminal(const TerminalMode& mode) {
 bool Play(const Script& script, Screen& screen, const Terminal& terminal, const Child& child,
           Clock::time_point deadline) {
   const int master = terminal.master.Get();
+  Typing typing;
   for (const Step& step : script.steps) {
     bool passed = false;
     switch (step.kind) {
@@ -277,13 +312,16 @@ bool Play(const Script& script, Screen& screen, const Terminal& terminal, const 
         passed = screen.Expect(step.bytes);
         break;
       case Step::kSend:
+        typing.Record(child.Pid(), std::count(step.bytes.begin(), step.bytes.end(), '\n'));
         passed = SendAll(master, step.bytes);
         break;
       case Step::kEof:
+        typing.Record(child.Pid(), 1);
         passed = SendAll(master, std::string_view(&terminal.endOfFile, 1));
         break;
       case Step::kWaits:
-        passed = AwaitWaiting(screen, child.Pid(), master, deadline);
+        passed = AwaitWaiting(screen, typing, child.Pid(), master, deadline);
+        typing.Reset();
         break;
     }
     if (!passed) return false;
