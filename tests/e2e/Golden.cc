@@ -74,6 +74,30 @@ std::optional<long long> ParseNumber(const std::string& text) {
   return value;
 }
 
+bool WindowsBuild() {
+  const char* platform = getenv("E2E_PLATFORM");
+  return platform != nullptr && std::string_view(platform) == "windows";
+}
+
+std::string PlatformGolden(const std::string& casePath, std::string_view extension) {
+  if (WindowsBuild()) {
+    std::optional<std::string> own = ReadWholeFile(casePath + ".windows" + std::string(extension));
+    if (own) return *own;
+  }
+  return PlatformModules(Golden(casePath + std::string(extension)));
+}
+
+std::string PlatformModules(std::string expected) {
+  if (!WindowsBuild()) return expected;
+  constexpr std::string_view kModule = " in module ";
+  for (std::size_t at = expected.find(kModule); at != std::string::npos;
+       at = expected.find(kModule, at + 1)) {
+    const std::size_t end = expected.find(' ', at + kModule.size());
+    if (end != std::string::npos) expected.insert(end, ".exe");
+  }
+  return expected;
+}
+
 long long GoldenNumber(const std::string& path) {
   const std::optional<long long> number = ParseNumber(Golden(path));
   if (number) return *number;

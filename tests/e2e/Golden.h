@@ -26,6 +26,20 @@ std::optional<long long> ParseNumber(const std::string& text);
 // The number held by a golden file; a file without one breaks the case.
 long long GoldenNumber(const std::string& path);
 
+// Whether E2E_PLATFORM=windows says that the program judged is the Windows build.
+bool WindowsBuild();
+
+// The bytes of the golden file CASE + `extension` for the build judged. The
+// Windows build takes CASE.windows + `extension` as it is where there is one
+// (a case in which that system answers otherwise, with its own error
+// numbers), else the shared file with the module of every error report
+// named as it is there, by its file name (rootmax.exe).
+std::string PlatformGolden(const std::string& casePath, std::string_view extension);
+
+// `expected` with the module of every error report named as the build judged
+// names it.
+std::string PlatformModules(std::string expected);
+
 // Replaces `path` with `bytes` unless it already holds exactly them.
 void WriteGolden(const std::string& path, std::string_view bytes);
 

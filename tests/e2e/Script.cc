@@ -85,7 +85,7 @@ bool AddStep(std::string_view word, std::string_view rest, Script& script) {
   }
   const std::optional<std::string> bytes = Unescape(rest);
   if (word == "expect" && bytes) {
-    script.steps.push_back({Step::kExpect, *bytes});
+    script.steps.push_back({Step::kExpect, PlatformModules(*bytes)});
   } else if (word == "send" && bytes) {
     script.steps.push_back({Step::kSend, *bytes});
   } else if ((word == "eof" || word == "waits") && rest.empty()) {

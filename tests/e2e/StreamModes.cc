@@ -118,7 +118,7 @@ Expected LoadExpected(const StreamMode& mode, const std::string& casePath) {
   Expected expected;
   expected.input = Golden(casePath + ".in");
   expected.out = Golden(casePath + ".out");
-  expected.err = Golden(casePath + ".err");
+  expected.err = PlatformGolden(casePath, ".err");
   expected.status = GoldenNumber(casePath + ".status");
   if (mode.input == InputWiring::kSharedFile) expected.offset = GoldenNumber(casePath + ".offset");
   return expected;
@@ -363,6 +363,9 @@ Verdict RunStreams(const StreamMode& mode, const std::vector<std::string>& comma
   std::optional<Got> got = Run(mode, command, expected, wiring);
   if (!got) return Verdict::kMismatch;
   if (UpdateRequested() && RewritesGoldens(mode)) {
+    // The shared golden files tell the Linux build; the Windows one only
+    // has its few differences written by hand.
+    if (WindowsBuild()) throw BrokenCase("golden files are rewritten from the Linux build");
     Rewrite(casePath, *got);
     return Verdict::kPass;
   }

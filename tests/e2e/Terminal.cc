@@ -18,22 +18,26 @@
 #include "Golden.h"
 #include "Process.h"
 #include "Script.h"
+#include "WineConsole.h"
 
 extern char** environ;
 
 namespace e2e {
 
-// One terminal mode: whether the terminal is set up as a person's is.
+// One terminal mode: whether the terminal is set up as a person's is, and
+// whether wine's console stands between it and the program.
 struct TerminalMode {
   std::string_view name;
   bool asPerson;
+  bool wineConsole;
 };
 
 namespace {
 
 constexpr std::size_t kChunkSize = 4096;
 
-constexpr TerminalMode kTerminalModes[] = {{"pty", false}, {"terminal", true}};
+constexpr TerminalMode kTerminalModes[] = {
+    {"pty", false, false}, {"terminal", true, false}, {"wine-console", true, true}};
 
 // How often a waiting check looks at the program again.
 constexpr int kWaitingPollMilliseconds = 5;
@@ -55,7 +59,8 @@ std::vector<EnvironmentChange> ModeEnvironment(const TerminalMode& mode) {
 // The terminal side of a run: what the program wrote, and the master.
 class Screen {
  public:
-  Screen(int master, Clock::time_point deadline) : master_(master), deadline_(deadline) {}
+  Screen(int master, bool wineConsole, Clock::time_point deadline)
+      : master_(master), wineConsole_(wineConsole), deadline_(deadline) {}
 
   // Waits for more output; false once the program has closed the terminal
   // or the watchdog has run out.
@@ -73,7 +78,11 @@ class Screen {
 
   // Waits until the output not yet matched begins with `expected`, and
   // consumes it; prints the difference otherwise.
-  bool Expect(std::string_view expected) {
+  bool Expect(std::string_view expectedBytes) {
+    // Wine draws every line end alike, the echo of Enter too, so a line end
+    // is compared as CR LF on both sides there.
+    const std::string expected =
+        wineConsole_ ? SmoothWineScreen(expectedBytes) : std::string(expectedBytes);
     // A location still arriving may not be normalised yet, so only a
     // difference well before the end of what has arrived is final.
     constexpr std::size_t kPendingLocation = 12;
@@ -105,6 +114,18 @@ class Screen {
     return SameBytes("output after the last expectation", "", Pending());
   }
 
+  // Waits until the output not yet matched holds `bytes`, such as the echo
+  // of what was typed, without consuming it.
+  bool AwaitShown(std::string_view bytes) {
+    while (Pending().find(bytes) == std::string_view::npos) {
+      if (!ReadMore()) {
+        std::printf("the echo of typed input did not come\n");
+        return false;
+      }
+    }
+    return true;
+  }
+
   // Records that the watchdog ran out while the runner waited for the program.
   void MarkTimedOut() { timedOut_ = true; }
 
@@ -124,7 +145,8 @@ class Screen {
     char chunk[kChunkSize];
     const ssize_t got = read(master_, chunk, sizeof chunk);
     if (got > 0) {
-      transcript_.append(chunk, static_cast<std::size_t>(got));
+      drawn_.append(chunk, static_cast<std::size_t>(got));
+      transcript_ = wineConsole_ ? SmoothWineScreen(drawn_) : drawn_;
       NormaliseLocations(transcript_);
       return Arrival::kBytes;
     }
@@ -146,7 +168,10 @@ class Screen {
   std::string_view Pending() const { return std::string_view(transcript_).substr(consumed_); }
 
   int master_;
+  bool wineConsole_;
   Clock::time_point deadline_;
+  // What the program wrote, and the screen it makes.
+  std::string drawn_;
   std::string transcript_;
   std::size_t consumed_ = 0;
   bool ended_ = false;
@@ -300,33 +325,82 @@ Terminal OpenTerminal(const TerminalMode& mode) {
   return terminal;
 }
 
-// Plays the steps; false at the first that fails, which is reported.
-bool Play(const Script& script, Screen& screen, const Terminal& terminal, const Child& child,
-          Clock::time_point deadline) {
-  const int master = terminal.master.Get();
-  Typing typing;
-  for (const Step& step : script.steps) {
-    bool passed = false;
-    switch (step.kind) {
-      case Step::kExpect:
-        passed = screen.Expect(step.bytes);
-        break;
-      case Step::kSend:
-        typing.Record(child.Pid(), std::count(step.bytes.begin(), step.bytes.end(), '\n'));
-        passed = SendAll(master, step.bytes);
-        break;
-      case Step::kEof:
-        typing.Record(child.Pid(), 1);
-        passed = SendAll(master, std::string_view(&terminal.endOfFile, 1));
-        break;
-      case Step::kWaits:
-        passed = AwaitWaiting(screen, typing, child.Pid(), master, deadline);
-        typing.Reset();
-        break;
+// Waits until wine's console waits for a console read; output keeps
+// flowing meanwhile.
+bool AwaitConsoleReading(Screen& screen, int master, Clock::time_point deadline) {
+  while (!WineConsoleReading(master)) {
+    if (Clock::now() >= deadline) {
+      std::printf("wine's console did not wait for input within the watchdog\n");
+      screen.MarkTimedOut();
+      return false;
     }
-    if (!passed) return false;
+    screen.Absorb(kWaitingPollMilliseconds);
   }
-  return screen.ExpectNothingMore();
+  return true;
+}
+
+// Types `bytes` on wine's console in pieces, each once the console reads
+// and the echo of the one before has come.
+bool TypeOnWineConsole(Screen& screen, int master, const std::string& bytes,
+                       Clock::time_point deadline) {
+  const std::vector<std::string> pieces = WinePieces(bytes);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0 && !screen.AwaitShown(pieces[i - 1])) return false;
+    if (!AwaitConsoleReading(screen, master, deadline) || !SendAll(master, pieces[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One run's terminal, program and typing, as the steps play them.
+struct Session {
+  const TerminalMode& mode;
+  Screen& screen;
+  const Terminal& terminal;
+  const Child& child;
+  Clock::time_point deadline;
+  Typing typing;
+};
+
+// Plays one step; false when it fails, which is reported.
+bool PlayStep(const Step& step, Session& session) {
+  const int master = session.terminal.master.Get();
+  const pid_t pid = session.child.Pid();
+  const bool wine = session.mode.wineConsole;
+  switch (step.kind) {
+    case Step::kExpect:
+      return session.screen.Expect(step.bytes);
+    case Step::kSend:
+      if (wine) return TypeOnWineConsole(session.screen, master, step.bytes, session.deadline);
+      session.typing.Record(pid, std::count(step.bytes.begin(), step.bytes.end(), '\n'));
+      return SendAll(master, step.bytes);
+    case Step::kEof:
+      // Windows ends console input with Ctrl-Z and Enter, which the program
+      // reads as a byte and the console echoes: not the same screen.
+      if (wine) throw BrokenCase("wine's console has no end-of-file key");
+      session.typing.Record(pid, 1);
+      return SendAll(master, std::string_view(&session.terminal.endOfFile, 1));
+    case Step::kWaits:
+      // Behind wine's console the program reads through wine's console
+      // host, not its own descriptor 0: the console waiting for a read is
+      // the nearest sign that can be seen.
+      if (wine) return AwaitConsoleReading(session.screen, master, session.deadline);
+      if (!AwaitWaiting(session.screen, session.typing, pid, master, session.deadline)) {
+        return false;
+      }
+      session.typing.Reset();
+      return true;
+  }
+  return false;
+}
+
+// Plays the steps; false at the first that fails, which is reported.
+bool Play(const Script& script, Session& session) {
+  for (const Step& step : script.steps) {
+    if (!PlayStep(step, session)) return false;
+  }
+  return session.screen.ExpectNothingMore();
 }
 
 }  // namespace
@@ -348,8 +422,9 @@ Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& comm
   const Clock::time_point deadline = Clock::now() + kWatchdog;
   Child child({command, {slave, slave, slave}, slave, environment});
   terminal.slave.Close();
-  Screen screen(terminal.master.Get(), deadline);
-  if (!Play(script, screen, terminal, child, deadline)) {
+  Screen screen(terminal.master.Get(), mode.wineConsole, deadline);
+  Session session{mode, screen, terminal, child, deadline, {}};
+  if (!Play(script, session)) {
     if (screen.TimedOut()) child.KillForHang();
     return Verdict::kMismatch;
   }
