@@ -16,6 +16,11 @@
 //             processing on (LF shown as CR LF), a wide window; the program
 //             runs with LANG=C.UTF-8 and no LC_ variable, unless the script
 //             says otherwise. The screen holds the echo of what is typed.
+//   wine-console  the terminal as in terminal, with wine's console of a
+//             Windows program drawn on it (the program's command starts
+//             wine); its quirks are smoothed over as WineConsole.h tells.
+//             A waits step there passes once the console waits for a read;
+//             an eof step breaks the case (Windows has no such key).
 namespace e2e {
 
 struct TerminalMode;
