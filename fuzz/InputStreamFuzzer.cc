@@ -50,6 +50,47 @@ bool IsHexDigit(char c, std::uint32_t& digit) {
   return true;
 }
 
+// The significant digits of `digits`: leading zeros count for nothing in either base.
+std::string_view Significant(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? "" : digits.substr(first);
+}
+
+// The 32-bit pattern of hexadecimal `digits`, negated modulo 2^32 for a minus.
+bool ParseHexDigits(std::string_view digits, bool negative, std::int32_t& value) {
+  std::uint32_t digit = 0;
+  for (const char c : digits) {
+    if (!IsHexDigit(c, digit)) return false;
+  }
+  const std::string_view significant = Significant(digits);
+  if (significant.size() > 8) return false;
+  std::uint32_t pattern = 0;
+  for (const char c : significant) {
+    IsHexDigit(c, digit);
+    pattern = pattern * 16 + digit;
+  }
+  value = static_cast<std::int32_t>(negative ? ~pattern + 1 : pattern);
+  return true;
+}
+
+// The value of decimal `digits`, which must fit 32 bits with its sign.
+bool ParseDecimalDigits(std::string_view digits, bool negative, std::int32_t& value) {
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  const std::string_view significant = Significant(digits);
+  if (significant.size() > 10) return false;
+  std::int64_t magnitude = 0;
+  for (const char c : significant) magnitude = magnitude * 10 + (c - '0');
+  if (negative) magnitude = -magnitude;
+  if (magnitude < std::numeric_limits<std::int32_t>::min() ||
+      magnitude > std::numeric_limits<std::int32_t>::max()) {
+    return false;
+  }
+  value = static_cast<std::int32_t>(magnitude);
+  return true;
+}
+
 // The integer that a token stands for, or false when it is no integer.
 bool ParseToken(std::string_view token, std::int32_t& value) {
   bool negative = false;
@@ -66,38 +107,7 @@ bool ParseToken(std::string_view token, std::int32_t& value) {
     hex = false;
   }
   if (token.empty()) return false;
-  // Leading zeros count for nothing in either base.
-  const std::size_t firstSignificant = token.find_first_not_of('0');
-  const std::string_view significant =
-      firstSignificant == std::string_view::npos ? "" : token.substr(firstSignificant);
-  std::int64_t magnitude = 0;
-  if (hex) {
-    std::uint32_t digit = 0;
-    for (const char c : token) {
-      if (!IsHexDigit(c, digit)) return false;
-    }
-    if (significant.size() > 8) return false;
-    for (const char c : significant) {
-      IsHexDigit(c, digit);
-      magnitude = magnitude * 16 + digit;
-    }
-    // Taken as a 32-bit pattern, then negated modulo 2^32 for a minus.
-    const auto pattern = static_cast<std::uint32_t>(magnitude);
-    value = static_cast<std::int32_t>(negative ? ~pattern + 1 : pattern);
-    return true;
-  }
-  for (const char c : token) {
-    if (c < '0' || c > '9') return false;
-  }
-  if (significant.size() > 10) return false;
-  for (const char c : significant) magnitude = magnitude * 10 + (c - '0');
-  if (negative) magnitude = -magnitude;
-  if (magnitude < std::numeric_limits<std::int32_t>::min() ||
-      magnitude > std::numeric_limits<std::int32_t>::max()) {
-    return false;
-  }
-  value = static_cast<std::int32_t>(magnitude);
-  return true;
+  return hex ? ParseHexDigits(token, negative, value) : ParseDecimalDigits(token, negative, value);
 }
 
 // The reading rules over the whole input at once: a position in the bytes
