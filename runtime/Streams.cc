@@ -1,6 +1,7 @@
 #include "runtime/Streams.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -78,6 +79,30 @@ bool ParseInteger(std::string_view token, std::int32_t& value) {
   }
   if (StripHexPrefix(token)) return ParseHex(token, negative, value);
   return ParseDecimal(token, negative, value);
+}
+
+// The first LF, CR or 0x1A in [begin, end), or `end`: the bytes at which a
+// line read stops copying. It tests eight bytes at a time, since most lines
+// are long runs of plain text.
+const char* FindLineStop(const char* begin, const char* end) {
+  static_assert(std::endian::native == std::endian::little, "byte k is bits 8k..8k+7");
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+  // The high bit of each zero byte of x, exactly: no carry crosses a byte.
+  const auto zeroBytes = [](std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
+    return ~(((x & kLow7) + kLow7) | x) & (kEveryByte * 0x80);
+  };
+  const char* at = begin;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t stops = zeroBytes(word ^ (kEveryByte * '\n')) |
+                                zeroBytes(word ^ (kEveryByte * '\r')) |
+                                zeroBytes(word ^ (kEveryByte * kEndOfInput));
+    if (stops != 0) return at + std::countr_zero(stops) / 8;
+  }
+  while (at != end && *at != '\n' && *at != '\r' && *at != kEndOfInput) ++at;
+  return at;
 }
 
 // Collects a line of any length in linear time. Past the first piece the
@@ -166,18 +191,14 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
   std::size_t taken = 0;
   while (Peek() >= 0) {
     const char* const begin = buffer_ + position_;
-    const char* const end = buffer_ + length_;
-    const char* stop = begin;
-    const std::size_t room = limit - taken;
-    while (stop != end && static_cast<std::size_t>(stop - begin) < room && *stop != '\n' &&
-           *stop != '\r' && *stop != kEndOfInput) {
-      ++stop;
-    }
+    const char* const bufferEnd = buffer_ + length_;
+    const char* const end = begin + std::min(length_ - position_, limit - taken);
+    const char* const stop = FindLineStop(begin, end);
     const auto run = static_cast<std::size_t>(stop - begin);
     line.Append(begin, run);
     taken += run;
     position_ += run;
-    if (stop == end) continue;
+    if (stop == bufferEnd) continue;
     if (*stop == '\r') {
       // A CR is never text: alone it is dropped, before LF it is the line end.
       ++position_;
@@ -192,12 +213,12 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
 
 void InputStream::FinishLine() {
   while (Peek() >= 0) {
-    const char* const begin = buffer_ + position_;
     const char* const end = buffer_ + length_;
-    const char* stop = begin;
-    while (stop != end && *stop != '\n' && *stop != kEndOfInput) ++stop;
+    const char* const stop = FindLineStop(buffer_ + position_, end);
     position_ = static_cast<std::size_t>(stop - buffer_);
     if (stop == end) continue;
+    // A CR is passed over; a 0x1A is left for Peek, which ends the input.
+    if (*stop == '\r') ++position_;
     if (*stop == '\n') {
       ++position_;
       return;

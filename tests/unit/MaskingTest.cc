@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -83,11 +84,11 @@ TEST(MaskPairs, Table) {
 }
 
 // Sentences made mostly of blanks and of letters that pair up often.
-ByteString RandomSentence(std::mt19937& random) {
+ByteString RandomSentence(std::mt19937& random, std::size_t maxLength = 40) {
   static constexpr unsigned char kLetters[] = {
       'a',  'b',  'c',  'A',  'B',  '!',  '\t', '*',  0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0,
       0xA1, 0xAF, 0xB0, 0xBE, 0xBF, 0xC0, 0xC1, 0xE0, 0xE1, 0x7F, 0x9E, 0xFE, 0xFF, 0x00};
-  std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<std::size_t> length(0, maxLength);
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 1);
   std::uniform_int_distribution<int> anyByte(0, 255);
@@ -105,10 +106,11 @@ ByteString RandomSentence(std::mt19937& random) {
   return sentence;
 }
 
-TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
-  std::mt19937 random(20240611);
-  for (int n = 0; n < 5000; ++n) {
-    const ByteString typed = RandomSentence(random);
+// Checks MaskPairs against the rules on `count` random sentences.
+void ExpectAgreementOnRandomSentences(std::uint32_t seed, int count, std::size_t maxLength) {
+  std::mt19937 random(seed);
+  for (int n = 0; n < count; ++n) {
+    const ByteString typed = RandomSentence(random, maxLength);
     ByteString masked = typed;
     MaskPairs(masked);
     ASSERT_EQ(masked.size(), typed.size()) << "sentence " << ShowBytes(typed);
@@ -126,6 +128,16 @@ TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
     EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
         << "sentence " << ShowBytes(typed);
   }
+}
+
+TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
+  ExpectAgreementOnRandomSentences(20240611, 5000, 40);
+}
+
+// Long enough to cross the scan's internal blocks at every offset, with word
+// starts and masked runs straddling their edges.
+TEST(MaskPairs, AgreesWithTheRulesOnLongRandomSentences) {
+  ExpectAgreementOnRandomSentences(866, 2000, 400);
 }
 
 }  // namespace
