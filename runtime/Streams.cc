@@ -168,16 +168,45 @@ int InputStream::Peek() {
   return static_cast<unsigned char>(buffer_[position_]);
 }
 
-std::int32_t InputStream::ReadInteger() {
-  int c;
-  while ((c = Peek()) >= 0 && c <= kHighestSeparator) ++position_;
-  if (c < 0) return 0;
-  char token[kMaxTokenLength];
-  std::size_t length = 0;
-  while (length < kMaxTokenLength && (c = Peek()) > kHighestSeparator) {
-    token[length++] = static_cast<char>(c);
-    ++position_;
+// Skips the bytes that separate tokens, a run at a time; false at the end.
+bool InputStream::SkipSeparators() {
+  while (Peek() >= 0) {
+    const char* at = buffer_ + position_;
+    const char* const end = buffer_ + length_;
+    while (at != end && static_cast<unsigned char>(*at) <= kHighestSeparator &&
+           *at != kEndOfInput) {
+      ++at;
+    }
+    position_ = static_cast<std::size_t>(at - buffer_);
+    // A 0x1A is left for Peek, which ends the input on it.
+    if (at != end && *at != kEndOfInput) return true;
   }
+  return false;
+}
+
+// Takes the bytes of a token, at most kMaxTokenLength, into `token`.
+std::size_t InputStream::TakeToken(char* token) {
+  std::size_t length = 0;
+  while (length < kMaxTokenLength && Peek() >= 0) {
+    const char* const begin = buffer_ + position_;
+    const char* const bufferEnd = buffer_ + length_;
+    const char* const end = begin + std::min(length_ - position_, kMaxTokenLength - length);
+    const char* at = begin;
+    // 0x1A is below the highest separator, so it ends a token too.
+    while (at != end && static_cast<unsigned char>(*at) > kHighestSeparator) ++at;
+    const auto run = static_cast<std::size_t>(at - begin);
+    std::memcpy(token + length, begin, run);
+    length += run;
+    position_ += run;
+    if (at != bufferEnd) break;
+  }
+  return length;
+}
+
+std::int32_t InputStream::ReadInteger() {
+  if (!SkipSeparators()) return 0;
+  char token[kMaxTokenLength];
+  const std::size_t length = TakeToken(token);
   std::int32_t value = 0;
   if (!ParseInteger(std::string_view(token, length), value)) {
     SetIoError(io_code::kInvalidNumericInput);

@@ -27,6 +27,8 @@ class InputStream {
  private:
   int Peek();
   bool Refill();
+  bool SkipSeparators();
+  std::size_t TakeToken(char* token);
 
   ByteSource& source_;
   char buffer_[kStreamBufferSize];

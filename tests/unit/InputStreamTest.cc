@@ -32,7 +32,10 @@ const std::vector<std::vector<std::size_t>> kChunkings = {
 std::string ShowChunks(const std::vector<std::size_t>& chunks) {
   if (chunks.empty()) return "whole reads";
   std::string text = "chunks";
-  for (const std::size_t size : chunks) text += " " + std::to_string(size);
+  for (const std::size_t size : chunks) {
+    text += ' ';
+    text += std::to_string(size);
+  }
   return text;
 }
 

@@ -1,0 +1,285 @@
+// The console runtime's door to Windows. Files, pipes and devices get the
+// stream bytes as they are through ReadFile and WriteFile; no C runtime
+// stream stands between, so nothing translates line ends. Only a console
+// (a handle that GetConsoleMode accepts) is recoded: its UTF-16 text is
+// converted from and to CP866 here, so that every console shows the
+// programs' text whatever code page it is set to, and none is changed.
+#include "runtime/Platform.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/Errors.h"
+
+namespace runtime {
+namespace {
+
+// The code page of the programs' bytes.
+constexpr UINT kProgramCodePage = 866;
+// The most bytes or UTF-16 units moved by one call; each CP866 byte is one unit.
+constexpr std::size_t kChunk = 128;
+// Raised for nothing: it only tells the system's filter what is being asked.
+constexpr DWORD kReportException = 0xE0524550;
+
+std::int32_t RefusalCode(std::int32_t notOpen) {
+  const DWORD error = GetLastError();
+  return error == ERROR_INVALID_HANDLE ? notOpen : static_cast<std::int32_t>(error);
+}
+
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+DWORD ChunkSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kChunk)); }
+
+bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Converts UTF-16 to CP866, one byte for each character, with '?' for what
+// CP866 lacks; a surrogate pair is one character outside it.
+std::size_t ToProgramBytes(const wchar_t* units, std::size_t count, char* bytes) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    char& byte = bytes[size++];
+    byte = '?';
+    if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {
+      if (IsHighSurrogate(units[i]) && i + 1 < count && IsLowSurrogate(units[i + 1])) ++i;
+      continue;
+    }
+    BOOL lacking = FALSE;
+    const int made = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, &units[i], 1,
+                                         &byte, 1, "?", &lacking);
+    if (made != 1 || lacking) byte = '?';
+  }
+  return size;
+}
+
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(HANDLE handle) : handle_(handle) {}
+
+  ReadResult Read(char* buffer, std::size_t capacity) override {
+    DWORD got = 0;
+    if (ReadFile(handle_, buffer, ChunkSize(capacity), &got, nullptr)) return {got, 0};
+    // The writer of a pipe has gone: that is its end, not a failure.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
+    return {0, RefusalCode(io_code::kNotOpenForInput)};
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Typed text, read as UTF-16 and handed over as CP866 bytes; what does not
+// fit the reader's buffer waits for the next read.
+class ConsoleSource final : public ByteSource {
+ public:
+  explicit ConsoleSource(HANDLE handle) : handle_(handle) {}
+
+  ReadResult Read(char* buffer, std::size_t capacity) override {
+    std::int32_t error = 0;
+    while (start_ == end_) {
+      if (!Fill(error)) return {0, error};
+    }
+    const std::size_t count = std::min(capacity, end_ - start_);
+    std::copy_n(bytes_ + start_, count, buffer);
+    start_ += count;
+    return {count, 0};
+  }
+
+ private:
+  // Reads the next piece of typed text, holding back a pair's first half
+  // until its second comes; false at the end, or on a refusal left in `error`.
+  bool Fill(std::int32_t& error) {
+    std::size_t units = 0;
+    if (carried_ != 0) units_[units++] = carried_;
+    carried_ = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(handle_, units_ + units, static_cast<DWORD>(kChunk - units), &got, nullptr)) {
+      error = RefusalCode(io_code::kNotOpenForInput);
+      return false;
+    }
+    if (got == 0 && units == 0) return false;
+    units += got;
+    if (got != 0 && IsHighSurrogate(units_[units - 1])) carried_ = units_[--units];
+    start_ = 0;
+    end_ = ToProgramBytes(units_, units, bytes_);
+    return true;
+  }
+
+  HANDLE handle_;
+  wchar_t units_[kChunk];
+  wchar_t carried_ = 0;
+  char bytes_[kChunk];
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+};
+
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(HANDLE handle) : handle_(handle) {}
+
+  std::int32_t Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      DWORD put = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+      if (!WriteFile(handle_, data, chunk, &put, nullptr)) {
+        return RefusalCode(io_code::kNotOpenForOutput);
+      }
+      if (put == 0) return io_code::kDiskFull;
+      data += put;
+      size -= put;
+    }
+    return 0;
+  }
+
+  bool IsConsole() override { return GetFileType(handle_) == FILE_TYPE_CHAR; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Bytes of `codePage` shown on a console as the characters they stand for.
+class ConsoleSink final : public ByteSink {
+ public:
+  ConsoleSink(HANDLE handle, UINT codePage) : handle_(handle), codePage_(codePage) {}
+
+  std::int32_t Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const DWORD chunk = ChunkSize(size);
+      wchar_t units[kChunk];
+      const int count = MultiByteToWideChar(codePage_, 0, data, static_cast<int>(chunk), units,
+                                            static_cast<int>(kChunk));
+      if (count <= 0) return RefusalCode(io_code::kNotOpenForOutput);
+      if (const std::int32_t refused = WriteUnits(units, static_cast<DWORD>(count))) {
+        return refused;
+      }
+      data += chunk;
+      size -= chunk;
+    }
+    return 0;
+  }
+
+  bool IsConsole() override { return true; }
+
+ private:
+  std::int32_t WriteUnits(const wchar_t* units, DWORD count) {
+    while (count > 0) {
+      DWORD put = 0;
+      if (!WriteConsoleW(handle_, units, count, &put, nullptr)) {
+        return RefusalCode(io_code::kNotOpenForOutput);
+      }
+      if (put == 0) return io_code::kDiskFull;
+      units += put;
+      count -= put;
+    }
+    return 0;
+  }
+
+  HANDLE handle_;
+  UINT codePage_;
+};
+
+// Where the error report goes: it arrives in the ANSI code page and leaves
+// in the OEM one, converted piece by piece in a buffer of its own, since
+// memory may be what ran out.
+class ReportSink final : public ByteSink {
+ public:
+  explicit ReportSink(ByteSink& device) : device_(device) {}
+
+  std::int32_t Write(const char* data, std::size_t size) override {
+    if (!SystemWantsReport()) return 0;
+    while (size > 0) {
+      const DWORD chunk = ChunkSize(size);
+      char oem[kChunk];
+      std::copy_n(data, chunk, oem);
+      CharToOemBuffA(oem, oem, chunk);
+      if (const std::int32_t refused = device_.Write(oem, chunk)) return refused;
+      data += chunk;
+      size -= chunk;
+    }
+    return 0;
+  }
+
+  bool IsConsole() override { return device_.IsConsole(); }
+
+ private:
+  // Asks the system's filter, which declines when a debugger is there to
+  // take the error; without one it turns to the filter set here.
+  static bool SystemWantsReport() {
+    SetUnhandledExceptionFilter(
+        [](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = kReportException;
+    CONTEXT context = {};
+    EXCEPTION_POINTERS pointers = {&record, &context};
+    return UnhandledExceptionFilter(&pointers) != EXCEPTION_CONTINUE_SEARCH;
+  }
+
+  ByteSink& device_;
+};
+
+// The three standard streams, opened together on the console's first use;
+// each one is recoded only if it is a console.
+struct StandardStreams {
+  StandardStreams()
+      : inputHandle(GetStdHandle(STD_INPUT_HANDLE)),
+        outputHandle(GetStdHandle(STD_OUTPUT_HANDLE)),
+        errorHandle(GetStdHandle(STD_ERROR_HANDLE)),
+        fileInput(inputHandle),
+        consoleInput(inputHandle),
+        fileOutput(outputHandle),
+        consoleOutput(outputHandle, kProgramCodePage),
+        fileError(errorHandle),
+        consoleError(errorHandle, CP_OEMCP),
+        input(IsConsoleHandle(inputHandle) ? static_cast<ByteSource&>(consoleInput) : fileInput),
+        output(IsConsoleHandle(outputHandle) ? static_cast<ByteSink&>(consoleOutput) : fileOutput),
+        report(IsConsoleHandle(errorHandle) ? static_cast<ByteSink&>(consoleError) : fileError) {}
+
+  HANDLE inputHandle;
+  HANDLE outputHandle;
+  HANDLE errorHandle;
+  FileSource fileInput;
+  ConsoleSource consoleInput;
+  FileSink fileOutput;
+  ConsoleSink consoleOutput;
+  FileSink fileError;
+  ConsoleSink consoleError;
+  ByteSource& input;
+  ByteSink& output;
+  ReportSink report;
+};
+
+StandardStreams& Streams() {
+  static StandardStreams streams;
+  return streams;
+}
+
+}  // namespace
+
+ByteSource& StandardInput() { return Streams().input; }
+
+ByteSink& StandardOutput() { return Streams().output; }
+
+ByteSink& StandardError() { return Streams().report; }
+
+std::string_view ModuleName() {
+  static char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  const std::string_view full(path, length);
+  return full.substr(full.find_last_of("\\/") + 1);
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
+}
+
+}  // namespace runtime
