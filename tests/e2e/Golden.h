@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Golden files and the byte comparison of what a program gave with them.
+namespace e2e {
+
+// The report location as it stands in golden files.
+constexpr std::string_view kLocationPlaceholder = "########";
+
+// The bytes of a file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Whether E2E_UPDATE=1 asks the runner to rewrite golden files with what it got.
+bool UpdateRequested();
+
+// The bytes of a golden file. A missing file breaks the case, except when
+// golden files are being rewritten, when it reads as empty.
+std::string Golden(const std::string& path);
+
+// The number a golden file or a script line holds as text.
+std::optional<long long> ParseNumber(const std::string& text);
+
+// The number held by a golden file; a file without one breaks the case.
+long long GoldenNumber(const std::string& path);
+
+// Replaces `path` with `bytes` unless it already holds exactly them.
+void WriteGolden(const std::string& path, std::string_view bytes);
+
+// Replaces every "at XXXXXXXX." (8 uppercase hex digits) with the
+// placeholder, since the location depends on the build.
+void NormaliseLocations(std::string& bytes);
+
+// Compares two byte strings and prints the first difference.
+bool SameBytes(std::string_view what, std::string_view expected, std::string_view actual);
+
+// Compares two numbers of the run, such as exit codes, and prints a difference.
+bool SameNumber(std::string_view what, long long expected, long long actual);
+
+}  // namespace e2e

@@ -1,0 +1,172 @@
+#include "Process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+#include "Verdict.h"
+
+extern char** environ;
+
+namespace e2e {
+
+Descriptor::Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void Descriptor::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+Descriptor Private(int fd) {
+  if (fd < 0) return Descriptor(fd);
+  if (fd > STDERR_FILENO) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return Descriptor(fd);
+  }
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return Descriptor(moved);
+}
+
+Pipe MakePipe() {
+  int ends[2];
+  if (pipe(ends) != 0) throw SystemFailure("pipe");
+  return {Private(ends[0]), Private(ends[1])};
+}
+
+std::vector<std::string> ProgramCommand(const std::string& program) {
+  std::vector<std::string> command;
+  if (const char* wrapper = getenv("E2E_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string word; words >> word;) command.push_back(word);
+  }
+  command.push_back(program);
+  return command;
+}
+
+namespace {
+
+// The runner's environment with `changes` made, as "NAME=VALUE" entries.
+std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  for (const EnvironmentChange& change : changes) {
+    const std::string prefix = change.name + "=";
+    std::erase_if(entries, [&](const std::string& e) { return e.starts_with(prefix); });
+    if (change.value) entries.push_back(prefix + *change.value);
+  }
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The child's side of the start: never returns.
+[[noreturn]] void BecomeProgram(const Launch& launch, char* const argv[], char* const envp[],
+                                int execError) {
+  if (launch.controllingTerminal) {
+    setsid();
+    ioctl(*launch.controllingTerminal, TIOCSCTTY, 0);
+  }
+  for (int target = 0; target < 3; ++target) {
+    if (launch.fds[static_cast<std::size_t>(target)] >= 0) {
+      dup2(launch.fds[static_cast<std::size_t>(target)], target);
+    } else {
+      close(target);
+    }
+  }
+  // A user's shell starts programs with the default signal actions.
+  signal(SIGPIPE, SIG_DFL);
+  execvpe(argv[0], argv, envp);
+  const int error = errno;
+  [[maybe_unused]] const ssize_t ignored = write(execError, &error, sizeof error);
+  _exit(127);
+}
+
+}  // namespace
+
+Child::Child(const Launch& launch) {
+  std::vector<std::string> words = launch.command;
+  std::vector<std::string> environment = ChildEnvironment(launch.environment);
+  const std::vector<char*> argv = Pointers(words);
+  const std::vector<char*> envp = Pointers(environment);
+  Pipe execError = MakePipe();
+  pid_ = fork();
+  if (pid_ < 0) throw SystemFailure("fork");
+  if (pid_ == 0) BecomeProgram(launch, argv.data(), envp.data(), execError.write.Get());
+  execError.write.Close();
+  int error = 0;
+  const ssize_t got = read(execError.read.Get(), &error, sizeof error);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    throw BrokenCase("cannot start " + words.front() + ": " + strerror(error));
+  }
+}
+
+std::optional<int> Child::Await(Clock::time_point deadline) {
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) {
+      std::perror("waitpid");
+      return std::nullopt;
+    }
+    if (Clock::now() >= deadline) {
+      KillForHang();
+      return std::nullopt;
+    }
+    const timespec pause = {0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  pid_ = -1;
+  if (WIFSIGNALED(status)) {
+    std::printf("the program was killed by signal %d\n", WTERMSIG(status));
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status);
+}
+
+void Child::KillForHang() {
+  Kill();
+  std::printf("the program did not end within %lld s (a hang, not a speed limit)\n",
+              static_cast<long long>(kWatchdog.count()));
+}
+
+void Child::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace e2e

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+// The script of a terminal case, CASE.pty: one step a line.
+//   expect BYTES       wait until the screen shows exactly these bytes next
+//   send BYTES         type these bytes (canonical input: a line is delivered at LF)
+//   eof                type the end-of-file character (Ctrl-D), which ends a read
+//                      at the start of a line with no bytes, as on a real terminal
+//   waits              wait until the program has taken all that was typed and
+//                      sits blocked reading its standard input
+//   status N           the exit code expected
+//   setenv NAME VALUE  start the program with NAME set to VALUE
+//   unsetenv NAME      start the program without NAME
+// BYTES may use \r \n \t \\ and \xNN. Empty lines and lines that start with
+// "#" are comments. setenv and unsetenv come before every other step.
+namespace e2e {
+
+// One step that drives the program.
+struct Step {
+  enum Kind { kExpect, kSend, kEof, kWaits } kind = kEof;
+  std::string bytes;
+};
+
+// A parsed script.
+struct Script {
+  std::vector<EnvironmentChange> environment;
+  std::vector<Step> steps;
+  std::optional<int> status;
+};
+
+// Reads the script at `path`; a line that does not parse breaks the case.
+Script ParseScript(const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,362 @@
+#include "Terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+
+#include "Golden.h"
+#include "Process.h"
+#include "Script.h"
+
+extern char** environ;
+
+namespace e2e {
+
+// One terminal mode: whether the terminal is set up as a person's is.
+struct TerminalMode {
+  std::string_view name;
+  bool asPerson;
+};
+
+namespace {
+
+constexpr std::size_t kChunkSize = 4096;
+
+constexpr TerminalMode kTerminalModes[] = {{"pty", false}, {"terminal", true}};
+
+// How often a waiting check looks at the program again.
+constexpr int kWaitingPollMilliseconds = 5;
+
+// The locale the mode gives the program, before the script's own changes.
+std::vector<EnvironmentChange> ModeEnvironment(const TerminalMode& mode) {
+  if (!mode.asPerson) return {{"LC_ALL", "C"}};
+  std::vector<EnvironmentChange> changes;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable = *entry;
+    if (variable.starts_with("LC_")) {
+      changes.push_back({std::string(variable.substr(0, variable.find('='))), std::nullopt});
+    }
+  }
+  changes.push_back({"LANG", "C.UTF-8"});
+  return changes;
+}
+
+// The terminal side of a run: what the program wrote, and the master.
+class Screen {
+ public:
+  Screen(int master, Clock::time_point deadline) : master_(master), deadline_(deadline) {}
+
+  // Waits for more output; false once the program has closed the terminal
+  // or the watchdog has run out.
+  bool ReadMore() {
+    if (ended_) return false;
+    const Arrival arrival = Take(MillisecondsLeft(deadline_));
+    if (arrival == Arrival::kNothing) timedOut_ = true;
+    return arrival == Arrival::kBytes;
+  }
+
+  // Takes what the program writes within `milliseconds`, without matching it.
+  void Absorb(int milliseconds) {
+    if (!ended_) Take(milliseconds);
+  }
+
+  // Waits until the output not yet matched begins with `expected`, and
+  // consumes it; prints the difference otherwise.
+  bool Expect(std::string_view expected) {
+    // A location still arriving may not be normalised yet, so only a
+    // difference well before the end of what has arrived is final.
+    constexpr std::size_t kPendingLocation = 12;
+    for (;;) {
+      const std::string_view pending = Pending();
+      const auto mismatch =
+          std::mismatch(expected.begin(), expected.end(), pending.begin(), pending.end());
+      const auto offset = static_cast<std::size_t>(mismatch.first - expected.begin());
+      if (offset == expected.size()) break;
+      const bool settled = offset + kPendingLocation < pending.size();
+      if (settled || !ReadMore()) {
+        ReportMismatch(expected);
+        return false;
+      }
+    }
+    consumed_ += expected.size();
+    return true;
+  }
+
+  // Reads until the program closes the terminal and checks that nothing
+  // beyond the expectations came.
+  bool ExpectNothingMore() {
+    while (ReadMore()) {
+    }
+    if (timedOut_) {
+      std::printf("the program did not close the terminal\n");
+      return false;
+    }
+    return SameBytes("output after the last expectation", "", Pending());
+  }
+
+  // Records that the watchdog ran out while the runner waited for the program.
+  void MarkTimedOut() { timedOut_ = true; }
+
+  // Whether the watchdog ran out.
+  bool TimedOut() const { return timedOut_; }
+
+ private:
+  enum class Arrival { kBytes, kNothing, kEnded };
+
+  Arrival Take(int milliseconds) {
+    pollfd fd = {master_, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = poll(&fd, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) return Arrival::kNothing;
+    char chunk[kChunkSize];
+    const ssize_t got = read(master_, chunk, sizeof chunk);
+    if (got > 0) {
+      transcript_.append(chunk, static_cast<std::size_t>(got));
+      NormaliseLocations(transcript_);
+      return Arrival::kBytes;
+    }
+    if (got < 0 && errno == EINTR) return Arrival::kBytes;
+    // Linux answers EIO once every descriptor of the terminal is closed.
+    ended_ = true;
+    return Arrival::kEnded;
+  }
+
+  void ReportMismatch(std::string_view expected) const {
+    std::printf("pty output at offset %zu of the screen does not match the expectation%s\n",
+                consumed_,
+                timedOut_ ? " (nothing more came within the watchdog)"
+                : ended_  ? " (the program closed the terminal)"
+                          : "");
+    SameBytes("expected output", expected, Pending().substr(0, expected.size() + 64));
+  }
+
+  std::string_view Pending() const { return std::string_view(transcript_).substr(consumed_); }
+
+  int master_;
+  Clock::time_point deadline_;
+  std::string transcript_;
+  std::size_t consumed_ = 0;
+  bool ended_ = false;
+  bool timedOut_ = false;
+};
+
+bool SendAll(int master, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(master, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      std::perror("write to the pty");
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+std::string ProcFile(pid_t pid, std::string_view name) {
+  return "/proc/" + std::to_string(pid) + "/" + std::string(name);
+}
+
+// The one-letter state of the process (R, S, D, Z, ...); 'X' when it is gone.
+char ProcessState(pid_t pid) {
+  const std::optional<std::string> stat = ReadWholeFile(ProcFile(pid, "stat"));
+  // The name in parentheses may hold anything; the state follows the last ')'.
+  const std::size_t close = stat ? stat->rfind(')') : std::string::npos;
+  if (close == std::string::npos || close + 2 >= stat->size()) return 'X';
+  return (*stat)[close + 2];
+}
+
+// Whether the process sits asleep in a read of its descriptor 0.
+bool BlockedReadingStdin(pid_t pid) {
+  if (ProcessState(pid) != 'S') return false;
+  const std::optional<std::string> call = ReadWholeFile(ProcFile(pid, "syscall"));
+  if (!call) throw BrokenCase("cannot read " + ProcFile(pid, "syscall"));
+  // "NUMBER ARG1 ..." while blocked in a call, "running" otherwise.
+  std::istringstream words(*call);
+  long number = -1;
+  std::string firstArgument;
+  if (!(words >> number >> firstArgument)) return false;
+  return number == SYS_read && firstArgument == "0x0";
+}
+
+// The read calls the process has completed, or nothing once it is gone.
+std::optional<long long> CompletedReads(pid_t pid) {
+  const std::optional<std::string> io = ReadWholeFile(ProcFile(pid, "io"));
+  const std::size_t field = io ? io->find("syscr: ") : std::string::npos;
+  if (field == std::string::npos) return std::nullopt;
+  return ParseNumber(io->substr(field + 7));
+}
+
+// What has been typed since the last waiting check. The terminal hands the
+// typed bytes to its line discipline a moment after the write, so an empty
+// input queue alone does not prove that the program took them: each typed
+// line (or end of file) must also have ended one read call of the program.
+class Typing {
+ public:
+  // Records `lines` typed lines (or ends of file) about to be sent.
+  void Record(pid_t pid, long long lines) {
+    // A program already gone reads as none; its state tells the rest.
+    if (lines_ == 0) readsBefore_ = CompletedReads(pid).value_or(0);
+    lines_ += lines;
+  }
+
+  // Whether the program has taken everything typed since the last check.
+  bool Taken(pid_t pid, int master) const {
+    if (lines_ > 0) {
+      const std::optional<long long> reads = CompletedReads(pid);
+      if (!reads || *reads < readsBefore_ + lines_) return false;
+    }
+    const Descriptor slave(open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The terminal is gone with the program, which its state tells.
+    if (!slave.IsOpen()) return true;
+    int unread = 0;
+    if (ioctl(slave.Get(), TIOCINQ, &unread) != 0) throw SystemFailure("TIOCINQ");
+    return unread == 0;
+  }
+
+  // Starts afresh after a waiting check.
+  void Reset() { lines_ = 0; }
+
+ private:
+  long long readsBefore_ = 0;
+  long long lines_ = 0;
+};
+
+// Waits until the program has taken all that was typed and sits blocked
+// reading its standard input; fails if it ends first or the watchdog runs out.
+bool AwaitWaiting(Screen& screen, const Typing& typing, pid_t pid, int master,
+                  Clock::time_point deadline) {
+  for (;;) {
+    const char state = ProcessState(pid);
+    if (state == 'Z' || state == 'X') {
+      std::printf("the program ended instead of waiting for input\n");
+      return false;
+    }
+    // The input first: once it is taken, a read seen next is a new one.
+    if (typing.Taken(pid, master) && BlockedReadingStdin(pid)) return true;
+    if (Clock::now() >= deadline) {
+      std::printf("the program did not wait for input within the watchdog\n");
+      screen.MarkTimedOut();
+      return false;
+    }
+    // Output keeps flowing meanwhile, so a write never blocks the program.
+    screen.Absorb(kWaitingPollMilliseconds);
+  }
+}
+
+// The pseudo-terminal of a run.
+struct Terminal {
+  Descriptor master;
+  // Held until the child has it, so that the master never sees a terminal
+  // with nobody on the other side before the start.
+  Descriptor slave;
+  char endOfFile = 0;
+};
+
+void Configure(const TerminalMode& mode, termios& settings) {
+  if (mode.asPerson) {
+    settings.c_iflag |= ICRNL | IXON;
+    settings.c_oflag |= OPOST | ONLCR;
+    settings.c_lflag |= ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
+  } else {
+    // The screen shows only what the program writes, and its CR LF arrives
+    // as it was written.
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  }
+}
+
+Terminal OpenTerminal(const TerminalMode& mode) {
+  Terminal terminal;
+  terminal.master = Private(posix_openpt(O_RDWR | O_NOCTTY));
+  const int master = terminal.master.Get();
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw SystemFailure("posix_openpt");
+  }
+  terminal.slave = Private(open(ptsname(master), O_RDWR | O_NOCTTY));
+  termios settings;
+  if (!terminal.slave.IsOpen() || tcgetattr(terminal.slave.Get(), &settings) != 0) {
+    throw SystemFailure("pty slave");
+  }
+  Configure(mode, settings);
+  if (tcsetattr(terminal.slave.Get(), TCSANOW, &settings) != 0) throw SystemFailure("tcsetattr");
+  // Wide, so that no console in between breaks a long line.
+  const winsize size = {50, 4000, 0, 0};
+  if (mode.asPerson && ioctl(master, TIOCSWINSZ, &size) != 0) throw SystemFailure("TIOCSWINSZ");
+  terminal.endOfFile = static_cast<char>(settings.c_cc[VEOF]);
+  return terminal;
+}
+
+// Plays the steps; false at the first that fails, which is reported.
+bool Play(const Script& script, Screen& screen, const Terminal& terminal, const Child& child,
+          Clock::time_point deadline) {
+  const int master = terminal.master.Get();
+  Typing typing;
+  for (const Step& step : script.steps) {
+    bool passed = false;
+    switch (step.kind) {
+      case Step::kExpect:
+        passed = screen.Expect(step.bytes);
+        break;
+      case Step::kSend:
+        typing.Record(child.Pid(), std::count(step.bytes.begin(), step.bytes.end(), '\n'));
+        passed = SendAll(master, step.bytes);
+        break;
+      case Step::kEof:
+        typing.Record(child.Pid(), 1);
+        passed = SendAll(master, std::string_view(&terminal.endOfFile, 1));
+        break;
+      case Step::kWaits:
+        passed = AwaitWaiting(screen, typing, child.Pid(), master, deadline);
+        typing.Reset();
+        break;
+    }
+    if (!passed) return false;
+  }
+  return screen.ExpectNothingMore();
+}
+
+}  // namespace
+
+const TerminalMode* FindTerminalMode(std::string_view name) {
+  const auto mode = std::find_if(std::begin(kTerminalModes), std::end(kTerminalModes),
+                                 [&](const TerminalMode& m) { return m.name == name; });
+  return mode == std::end(kTerminalModes) ? nullptr : &*mode;
+}
+
+Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& command,
+                  const std::string& casePath) {
+  const Script script = ParseScript(casePath + ".pty");
+  Terminal terminal = OpenTerminal(mode);
+  const int slave = terminal.slave.Get();
+  std::vector<EnvironmentChange> environment = ModeEnvironment(mode);
+  environment.insert(environment.end(), script.environment.begin(), script.environment.end());
+
+  const Clock::time_point deadline = Clock::now() + kWatchdog;
+  Child child({command, {slave, slave, slave}, slave, environment});
+  terminal.slave.Close();
+  Screen screen(terminal.master.Get(), deadline);
+  if (!Play(script, screen, terminal, child, deadline)) {
+    if (screen.TimedOut()) child.KillForHang();
+    return Verdict::kMismatch;
+  }
+  const std::optional<int> status = child.Await(deadline);
+  if (!status) return Verdict::kMismatch;
+  if (!script.status) throw BrokenCase(casePath + ".pty has no status line");
+  return VerdictOf(SameNumber("exit code", *script.status, *status));
+}
+
+}  // namespace e2e
