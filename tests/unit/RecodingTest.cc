@@ -95,9 +95,11 @@ std::string Describe(const std::string& input, const std::vector<std::size_t>& c
                      const std::vector<std::size_t>& capacities) {
   std::string text = "input " + ShowBytes(input) + ", terminal reads";
   if (cuts.empty()) text += " whole";
-  for (const std::size_t cut : cuts) text += " " + std::to_string(cut);
+  for (const std::size_t cut : cuts) text.append(" ").append(std::to_string(cut));
   text += ", capacities";
-  for (const std::size_t capacity : capacities) text += " " + std::to_string(capacity);
+  for (const std::size_t capacity : capacities) {
+    text.append(" ").append(std::to_string(capacity));
+  }
   return text;
 }
 
