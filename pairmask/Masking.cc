@@ -73,14 +73,26 @@ std::uint64_t BlankBits(const unsigned char* block) {
   return bits;
 }
 
-// The scan's state between blocks: where the previous word began, its first
-// byte, and whether the block before ended in a blank.
+// The scan's state between blocks: the sentence and its length, where the
+// previous word began, its first byte, and whether the block before ended in
+// a blank.
 struct Scan {
   char* sentence;
+  std::size_t length;
   std::size_t prev;
   unsigned prevByte;
   std::uint64_t blankBefore;
 };
+
+// Masks the bytes from `from` up to `to`. Most masked words are short, and a
+// call of memset would cost more than their few stores.
+void Mask(const Scan& scan, std::size_t from, std::size_t to) {
+  if (to - from > 16) {
+    std::memset(scan.sentence + from, kMask, to - from);
+    return;
+  }
+  for (std::size_t k = from; k < to; ++k) scan.sentence[k] = kMask;
+}
 
 // Handles every word start in the block at `base`, whose blanks are `blanks`.
 void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
@@ -92,9 +104,7 @@ void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
     starts &= starts - 1;
     // Masking only reaches bytes before i, so both first bytes are as typed.
     const unsigned c = static_cast<unsigned char>(scan.sentence[i]);
-    if (Qualifies(scan.prevByte, c)) {
-      std::memset(scan.sentence + scan.prev, kMask, i - 1 - scan.prev);
-    }
+    if (Qualifies(scan.prevByte, c)) Mask(scan, scan.prev, i - 1);
     scan.prev = i;
     scan.prevByte = c;
   }
@@ -105,7 +115,7 @@ void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
 void MaskPairs(ByteString& Sentence) {
   const std::size_t length = Sentence.size();
   if (length == 0) return;
-  Scan scan{Sentence.data(), 0, static_cast<unsigned char>(Sentence[0]), 0};
+  Scan scan{Sentence.data(), length, 0, static_cast<unsigned char>(Sentence[0]), 0};
   const auto* const bytes = reinterpret_cast<const unsigned char*>(Sentence.data());
   std::size_t base = 0;
   for (; length - base >= kBlockSize; base += kBlockSize) {
