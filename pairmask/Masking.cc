@@ -73,12 +73,10 @@ std::uint64_t BlankBits(const unsigned char* block) {
   return bits;
 }
 
-// The scan's state between blocks: the sentence and its length, where the
-// previous word began, its first byte, and whether the block before ended in
-// a blank.
+// The scan's state between blocks: the sentence, where the previous word
+// began, its first byte, and whether the block before ended in a blank.
 struct Scan {
   char* sentence;
-  std::size_t length;
   std::size_t prev;
   unsigned prevByte;
   std::uint64_t blankBefore;
@@ -115,7 +113,7 @@ void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
 void MaskPairs(ByteString& Sentence) {
   const std::size_t length = Sentence.size();
   if (length == 0) return;
-  Scan scan{Sentence.data(), length, 0, static_cast<unsigned char>(Sentence[0]), 0};
+  Scan scan{Sentence.data(), 0, static_cast<unsigned char>(Sentence[0]), 0};
   const auto* const bytes = reinterpret_cast<const unsigned char*>(Sentence.data());
   std::size_t base = 0;
   for (; length - base >= kBlockSize; base += kBlockSize) {
