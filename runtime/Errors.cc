@@ -9,7 +9,7 @@
 namespace runtime {
 namespace {
 
-thread_local std::int32_t pendingIoError = 0;
+thread_local IoError pendingIoError;
 
 void AppendHex8(ReportText& report, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -27,7 +27,7 @@ Exception::Exception(const std::string& message, const void* address)
 
 const char* Exception::ClassName() const { return "Exception"; }
 
-EInOutError::EInOutError(std::int32_t code, const void* address)
+EInOutError::EInOutError(IoError code, const void* address)
     : Exception(IoErrorMessage(code), address), code_(code) {}
 
 const char* EInOutError::ClassName() const { return "EInOutError"; }
@@ -39,8 +39,9 @@ const char* EOutOfMemory::ClassName() const { return "EOutOfMemory"; }
 
 const char* EOutOfMemory::what() const noexcept { return "Out of memory"; }
 
-std::string IoErrorMessage(std::int32_t code) {
-  switch (code) {
+std::string IoErrorMessage(IoError code) {
+  if (code.IsSystem()) return "I/O error " + std::to_string(code.Code());
+  switch (code.Code()) {
     case io_code::kFileNotFound:
       return "File not found";
     case io_code::kInvalidFilename:
@@ -56,23 +57,23 @@ std::string IoErrorMessage(std::int32_t code) {
     case io_code::kInvalidNumericInput:
       return "Invalid numeric input";
     default:
-      return "I/O error " + std::to_string(code);
+      return "I/O error " + std::to_string(code.Code());
   }
 }
 
-void SetIoError(std::int32_t code) {
-  if (pendingIoError == 0) pendingIoError = code;
+void SetIoError(IoError code) {
+  if (!pendingIoError) pendingIoError = code;
 }
 
-std::int32_t TakeIoError() {
-  const std::int32_t code = pendingIoError;
-  pendingIoError = 0;
+IoError TakeIoError() {
+  const IoError code = pendingIoError;
+  pendingIoError = IoError();
   return code;
 }
 
 void CheckIo(const void* address) {
-  const std::int32_t code = TakeIoError();
-  if (code != 0) throw EInOutError(code, address);
+  const IoError code = TakeIoError();
+  if (code) throw EInOutError(code, address);
 }
 
 void ReportText::Append(std::string_view text) {

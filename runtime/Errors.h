@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Platform.h"
+
 namespace runtime {
 
 // The I/O error codes that the runtime gives names to: the message table's
-// codes and the ones the runtime itself leaves pending. Any other code is the
-// system's own error number passed through (errno on POSIX, GetLastError on
-// Windows).
+// codes and the ones the runtime itself leaves pending. A system's own error
+// number is passed through: on Windows in the table's numbering, for which
+// the table was made; on POSIX as IoError::System, which the table never names.
 namespace io_code {
 inline constexpr std::int32_t kFileNotFound = 2;
 inline constexpr std::int32_t kInvalidFilename = 3;
@@ -45,14 +47,14 @@ class Exception : public std::runtime_error {
 // A console operation that failed, found by the I/O check.
 class EInOutError : public Exception {
  public:
-  // The error for a pending I/O code, raised at `address`.
-  EInOutError(std::int32_t code, const void* address);
+  // The error for a pending I/O error, raised at `address`.
+  EInOutError(IoError code, const void* address);
   const char* ClassName() const override;
   // The I/O error code.
-  std::int32_t Code() const { return code_; }
+  std::int32_t Code() const { return code_.Code(); }
 
  private:
-  std::int32_t code_;
+  IoError code_;
 };
 
 // Memory ran out; its report is built without asking for more.
@@ -64,14 +66,15 @@ class EOutOfMemory : public Exception {
   const char* what() const noexcept override;
 };
 
-// The message that goes with an I/O error code.
-std::string IoErrorMessage(std::int32_t code);
+// The message that goes with an I/O error: the table's for its own
+// numbering, "I/O error N" for a system number.
+std::string IoErrorMessage(IoError code);
 
 // Leaves `code` as this thread's pending I/O error unless one is pending already.
-void SetIoError(std::int32_t code);
+void SetIoError(IoError code);
 
-// Clears this thread's pending I/O error and returns it, 0 when there was none.
-std::int32_t TakeIoError();
+// Clears this thread's pending I/O error and returns it, none when there was none.
+IoError TakeIoError();
 
 // Raises EInOutError at `address` when an I/O error is pending, clearing it.
 void CheckIo(const void* address);

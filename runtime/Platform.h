@@ -9,10 +9,38 @@
 // includes a system header.
 namespace runtime {
 
+// An I/O error code and the numbering it follows, as std::error_code keeps a
+// category beside its value; a code of 0 is no error.
+class IoError {
+ public:
+  constexpr IoError() = default;
+  // A code in the numbering of the message table: the runtime's own codes,
+  // and the system's numbers where the table was made for them (Windows).
+  constexpr IoError(std::int32_t code) : code_(code) {}
+  // A system error number that the message table does not know (errno), told as the number.
+  static constexpr IoError System(std::int32_t number) {
+    IoError error(number);
+    error.system_ = true;
+    return error;
+  }
+  // The number itself.
+  constexpr std::int32_t Code() const { return code_; }
+  // Whether the number is the system's own, outside the message table.
+  constexpr bool IsSystem() const { return system_; }
+  // Whether there is an error.
+  explicit constexpr operator bool() const { return code_ != 0; }
+  // Two errors are the same when both the number and its numbering are.
+  friend constexpr bool operator==(IoError, IoError) = default;
+
+ private:
+  std::int32_t code_ = 0;
+  bool system_ = false;
+};
+
 // What one read from a byte source delivered.
 struct ReadResult {
-  std::size_t count = 0;   // bytes placed in the buffer; 0 with no error is the end
-  std::int32_t error = 0;  // the I/O error code of a refused read, or 0
+  std::size_t count = 0;  // bytes placed in the buffer; 0 with no error is the end
+  IoError error;          // the error of a refused read, or none
 };
 
 // A stream of bytes that the input stream refills its buffer from.
@@ -27,8 +55,8 @@ class ByteSource {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes all `size` bytes, returning 0 or the I/O error code of the refusal.
-  virtual std::int32_t Write(const char* data, std::size_t size) = 0;
+  // Writes all `size` bytes, returning no error or the error of the refusal.
+  virtual IoError Write(const char* data, std::size_t size) = 0;
   // Tells whether the sink is a console, which gets every statement at once.
   virtual bool IsConsole() = 0;
 };

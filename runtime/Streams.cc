@@ -146,8 +146,9 @@ InputStream::InputStream(ByteSource& source) : source_(source) {}
 
 bool InputStream::Refill() {
   const ReadResult result = source_.Read(buffer_, kStreamBufferSize);
-  if (result.error != 0) SetIoError(result.error);
-  if (result.error != 0 || result.count == 0) {
+  // A refused read ends the input for good, as the physical end does.
+  if (result.error) SetIoError(result.error);
+  if (result.error || result.count == 0) {
     ended_ = true;
     return false;
   }
@@ -258,7 +259,8 @@ void InputStream::FinishLine() {
 OutputStream::OutputStream(ByteSink& sink) : sink_(sink), isConsole_(sink.IsConsole()) {}
 
 void OutputStream::WriteText(std::string_view text) {
-  while (!text.empty()) {
+  // After a refusal nothing more can reach the device, so nothing is kept.
+  while (!text.empty() && !refused_) {
     const std::size_t room = kStreamBufferSize - length_;
     const std::size_t size = std::min(room, text.size());
     std::memcpy(buffer_ + length_, text.data(), size);
@@ -290,11 +292,15 @@ void OutputStream::EndStatement() {
   if (isConsole_) Flush();
 }
 
+// The first refusal closes the stream: what reached the device stays an
+// exact prefix of the output, and a device that keeps refusing is asked once.
 void OutputStream::Flush() {
-  if (length_ == 0) return;
-  const std::int32_t code = sink_.Write(buffer_, length_);
-  length_ = 0;
-  if (code != 0) SetIoError(code);
+  const std::size_t length = std::exchange(length_, 0);
+  if (length == 0 || refused_) return;
+  const IoError code = sink_.Write(buffer_, length);
+  if (!code) return;
+  refused_ = true;
+  SetIoError(code);
 }
 
 }  // namespace runtime

@@ -12,7 +12,8 @@ namespace runtime {
 // The size of each stream's buffer, and so of every transfer to the system.
 inline constexpr std::size_t kStreamBufferSize = 128;
 
-// A buffered text input stream; failures are left as the pending I/O error.
+// A buffered text input stream; failures are left as the pending I/O error,
+// and after the first one the stream delivers nothing more.
 class InputStream {
  public:
   // A stream that refills from `source` on demand.
@@ -37,7 +38,8 @@ class InputStream {
   bool ended_ = false;
 };
 
-// A buffered text output stream; failures are left as the pending I/O error.
+// A buffered text output stream; failures are left as the pending I/O error,
+// and after the first one the stream writes nothing more.
 class OutputStream {
  public:
   // A stream that writes to `sink` whenever its buffer fills.
@@ -60,6 +62,7 @@ class OutputStream {
   char buffer_[kStreamBufferSize];
   std::size_t length_ = 0;
   bool isConsole_;
+  bool refused_ = false;
 };
 
 }  // namespace runtime

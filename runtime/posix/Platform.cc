@@ -36,6 +36,12 @@
 namespace runtime {
 namespace {
 
+// The error of the call that just failed: a descriptor that is not open the
+// right way is `notOpen`, any other errno is the system's own number.
+IoError Refusal(std::int32_t notOpen) {
+  return errno == EBADF ? IoError(notOpen) : IoError::System(errno);
+}
+
 class DescriptorSource final : public ByteSource {
  public:
   explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
@@ -45,7 +51,7 @@ class DescriptorSource final : public ByteSource {
       const ssize_t got = read(descriptor_, buffer, capacity);
       if (got >= 0) return {static_cast<std::size_t>(got), 0};
       if (errno == EINTR) continue;
-      return {0, errno == EBADF ? io_code::kNotOpenForInput : errno};
+      return {0, Refusal(io_code::kNotOpenForInput)};
     }
   }
 
@@ -57,18 +63,18 @@ class DescriptorSink final : public ByteSink {
  public:
   explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
 
-  std::int32_t Write(const char* data, std::size_t size) override {
+  IoError Write(const char* data, std::size_t size) override {
     while (size > 0) {
       const ssize_t put = write(descriptor_, data, size);
       if (put < 0) {
         if (errno == EINTR) continue;
-        return errno == EBADF ? io_code::kNotOpenForOutput : errno;
+        return Refusal(io_code::kNotOpenForOutput);
       }
       if (put == 0) return io_code::kDiskFull;
       data += put;
       size -= static_cast<std::size_t>(put);
     }
-    return 0;
+    return {};
   }
 
   bool IsConsole() override {
@@ -231,7 +237,7 @@ class RecodingSink final : public ByteSink {
 
   bool IsOpen() const { return toTerminal_.IsOpen(); }
 
-  std::int32_t Write(const char* data, std::size_t size) override {
+  IoError Write(const char* data, std::size_t size) override {
     // iconv takes its input as char** but never writes through it.
     char* in = const_cast<char*>(data);
     std::size_t inLeft = size;
@@ -239,10 +245,10 @@ class RecodingSink final : public ByteSink {
       char* out = recoded_;
       std::size_t outLeft = sizeof recoded_;
       Recode(in, inLeft, out, outLeft);
-      const std::int32_t code = terminal_.Write(recoded_, sizeof recoded_ - outLeft);
-      if (code != 0) return code;
+      const IoError code = terminal_.Write(recoded_, sizeof recoded_ - outLeft);
+      if (code) return code;
     }
-    return 0;
+    return {};
   }
 
   bool IsConsole() override { return terminal_.IsConsole(); }

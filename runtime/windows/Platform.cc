@@ -25,7 +25,7 @@ constexpr std::size_t kChunk = 128;
 // Raised for nothing: it only tells the system's filter what is being asked.
 constexpr DWORD kReportException = 0xE0524550;
 
-std::int32_t RefusalCode(std::int32_t notOpen) {
+IoError RefusalCode(std::int32_t notOpen) {
   const DWORD error = GetLastError();
   return error == ERROR_INVALID_HANDLE ? notOpen : static_cast<std::int32_t>(error);
 }
@@ -66,9 +66,9 @@ class FileSource final : public ByteSource {
 
   ReadResult Read(char* buffer, std::size_t capacity) override {
     DWORD got = 0;
-    if (ReadFile(handle_, buffer, ChunkSize(capacity), &got, nullptr)) return {got, 0};
+    if (ReadFile(handle_, buffer, ChunkSize(capacity), &got, nullptr)) return {got, {}};
     // The writer of a pipe has gone: that is its end, not a failure.
-    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {};
     return {0, RefusalCode(io_code::kNotOpenForInput)};
   }
 
@@ -83,20 +83,20 @@ class ConsoleSource final : public ByteSource {
   explicit ConsoleSource(HANDLE handle) : handle_(handle) {}
 
   ReadResult Read(char* buffer, std::size_t capacity) override {
-    std::int32_t error = 0;
+    IoError error;
     while (start_ == end_) {
       if (!Fill(error)) return {0, error};
     }
     const std::size_t count = std::min(capacity, end_ - start_);
     std::copy_n(bytes_ + start_, count, buffer);
     start_ += count;
-    return {count, 0};
+    return {count, {}};
   }
 
  private:
   // Reads the next piece of typed text, holding back a pair's first half
   // until its second comes; false at the end, or on a refusal left in `error`.
-  bool Fill(std::int32_t& error) {
+  bool Fill(IoError& error) {
     std::size_t units = 0;
     if (carried_ != 0) units_[units++] = carried_;
     carried_ = 0;
@@ -125,7 +125,7 @@ class FileSink final : public ByteSink {
  public:
   explicit FileSink(HANDLE handle) : handle_(handle) {}
 
-  std::int32_t Write(const char* data, std::size_t size) override {
+  IoError Write(const char* data, std::size_t size) override {
     while (size > 0) {
       DWORD put = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
@@ -136,7 +136,7 @@ class FileSink final : public ByteSink {
       data += put;
       size -= put;
     }
-    return 0;
+    return {};
   }
 
   bool IsConsole() override { return GetFileType(handle_) == FILE_TYPE_CHAR; }
@@ -150,26 +150,26 @@ class ConsoleSink final : public ByteSink {
  public:
   ConsoleSink(HANDLE handle, UINT codePage) : handle_(handle), codePage_(codePage) {}
 
-  std::int32_t Write(const char* data, std::size_t size) override {
+  IoError Write(const char* data, std::size_t size) override {
     while (size > 0) {
       const DWORD chunk = ChunkSize(size);
       wchar_t units[kChunk];
       const int count = MultiByteToWideChar(codePage_, 0, data, static_cast<int>(chunk), units,
                                             static_cast<int>(kChunk));
       if (count <= 0) return RefusalCode(io_code::kNotOpenForOutput);
-      if (const std::int32_t refused = WriteUnits(units, static_cast<DWORD>(count))) {
+      if (const IoError refused = WriteUnits(units, static_cast<DWORD>(count))) {
         return refused;
       }
       data += chunk;
       size -= chunk;
     }
-    return 0;
+    return {};
   }
 
   bool IsConsole() override { return true; }
 
  private:
-  std::int32_t WriteUnits(const wchar_t* units, DWORD count) {
+  IoError WriteUnits(const wchar_t* units, DWORD count) {
     while (count > 0) {
       DWORD put = 0;
       if (!WriteConsoleW(handle_, units, count, &put, nullptr)) {
@@ -179,7 +179,7 @@ class ConsoleSink final : public ByteSink {
       units += put;
       count -= put;
     }
-    return 0;
+    return {};
   }
 
   HANDLE handle_;
@@ -193,18 +193,18 @@ class ReportSink final : public ByteSink {
  public:
   explicit ReportSink(ByteSink& device) : device_(device) {}
 
-  std::int32_t Write(const char* data, std::size_t size) override {
-    if (!SystemWantsReport()) return 0;
+  IoError Write(const char* data, std::size_t size) override {
+    if (!SystemWantsReport()) return {};
     while (size > 0) {
       const DWORD chunk = ChunkSize(size);
       char oem[kChunk];
       std::copy_n(data, chunk, oem);
       CharToOemBuffA(oem, oem, chunk);
-      if (const std::int32_t refused = device_.Write(oem, chunk)) return refused;
+      if (const IoError refused = device_.Write(oem, chunk)) return refused;
       data += chunk;
       size -= chunk;
     }
-    return 0;
+    return {};
   }
 
   bool IsConsole() override { return device_.IsConsole(); }

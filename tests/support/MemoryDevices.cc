@@ -9,7 +9,7 @@
 namespace testing_support {
 
 MemorySource::MemorySource(std::string bytes, std::vector<std::size_t> chunks,
-                           std::int32_t errorAtEnd)
+                           runtime::IoError errorAtEnd)
     : bytes_(std::move(bytes)), chunks_(std::move(chunks)), errorAtEnd_(errorAtEnd) {}
 
 runtime::ReadResult MemorySource::Read(char* buffer, std::size_t capacity) {
@@ -19,7 +19,7 @@ runtime::ReadResult MemorySource::Read(char* buffer, std::size_t capacity) {
   ++readCount_;
   size = std::min(size, bytes_.size() - position_);
   if (size == 0) {
-    refused_ = refused_ || errorAtEnd_ != 0;
+    refused_ = refused_ || static_cast<bool>(errorAtEnd_);
     return {0, errorAtEnd_};
   }
   std::memcpy(buffer, bytes_.data() + position_, size);
@@ -27,23 +27,23 @@ runtime::ReadResult MemorySource::Read(char* buffer, std::size_t capacity) {
   return {size, 0};
 }
 
-void MemorySink::FailAfter(std::size_t accepted, std::int32_t code) {
+void MemorySink::FailAfter(std::size_t accepted, runtime::IoError code) {
   failAfter_ = accepted;
   failCode_ = code;
 }
 
-std::int32_t MemorySink::Write(const char* data, std::size_t size) {
+runtime::IoError MemorySink::Write(const char* data, std::size_t size) {
   if (accepted_ + size > failAfter_) {
     // Like a system write, the part that fits goes through before the refusal.
     const std::size_t part = failAfter_ - accepted_;
     if (part > 0) writes_.emplace_back(data, part);
     accepted_ = failAfter_;
-    refused_ = refused_ || failCode_ != 0;
+    refused_ = refused_ || static_cast<bool>(failCode_);
     return failCode_;
   }
   writes_.emplace_back(data, size);
   accepted_ += size;
-  return 0;
+  return {};
 }
 
 std::string MemorySink::Bytes() const {

@@ -16,7 +16,7 @@ class MemorySource final : public runtime::ByteSource {
   // no sizes means as much as each read asks for. Once the bytes are used up,
   // a read gives the end, or refuses with `errorAtEnd` when that is not 0.
   explicit MemorySource(std::string bytes, std::vector<std::size_t> chunks = {},
-                        std::int32_t errorAtEnd = 0);
+                        runtime::IoError errorAtEnd = {});
   runtime::ReadResult Read(char* buffer, std::size_t capacity) override;
   // How many reads were made.
   std::size_t ReadCount() const { return readCount_; }
@@ -26,7 +26,7 @@ class MemorySource final : public runtime::ByteSource {
  private:
   std::string bytes_;
   std::vector<std::size_t> chunks_;
-  std::int32_t errorAtEnd_;
+  runtime::IoError errorAtEnd_;
   std::size_t position_ = 0;
   std::size_t readCount_ = 0;
   bool refused_ = false;
@@ -38,8 +38,8 @@ class MemorySink final : public runtime::ByteSink {
   // A sink that says it is a console when `console` is true.
   explicit MemorySink(bool console = false) : console_(console) {}
   // Makes every write refuse with `code` once `accepted` bytes were taken.
-  void FailAfter(std::size_t accepted, std::int32_t code);
-  std::int32_t Write(const char* data, std::size_t size) override;
+  void FailAfter(std::size_t accepted, runtime::IoError code);
+  runtime::IoError Write(const char* data, std::size_t size) override;
   bool IsConsole() override { return console_; }
   // All bytes written so far.
   std::string Bytes() const;
@@ -53,7 +53,7 @@ class MemorySink final : public runtime::ByteSink {
   std::vector<std::string> writes_;
   std::size_t accepted_ = 0;
   std::size_t failAfter_ = static_cast<std::size_t>(-1);
-  std::int32_t failCode_ = 0;
+  runtime::IoError failCode_;
   bool refused_ = false;
 };
 

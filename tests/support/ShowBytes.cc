@@ -1,5 +1,6 @@
 #include "tests/support/ShowBytes.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,11 @@ std::string ShowBytes(std::string_view bytes) {
 }
 
 }  // namespace testing_support
+
+namespace runtime {
+
+void PrintTo(IoError error, std::ostream* out) {
+  *out << (error.IsSystem() ? "system error " : "code ") << error.Code();
+}
+
+}  // namespace runtime

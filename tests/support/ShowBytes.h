@@ -1,7 +1,10 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "runtime/Platform.h"
 
 namespace testing_support {
 
@@ -10,3 +13,10 @@ namespace testing_support {
 std::string ShowBytes(std::string_view bytes);
 
 }  // namespace testing_support
+
+namespace runtime {
+
+// Shows an I/O error in a failure message as its number, marked when it is the system's.
+void PrintTo(IoError error, std::ostream* out);
+
+}  // namespace runtime

@@ -201,7 +201,7 @@ TEST(ReadInteger, TableAcrossChunkings) {
       runtime::InputStream in(source);
       for (std::size_t i = 0; i < row.reads.size(); ++i) {
         const std::int32_t value = in.ReadInteger();
-        const std::int32_t code = runtime::TakeIoError();
+        const runtime::IoError code = runtime::TakeIoError();
         EXPECT_EQ(value, row.reads[i].value)
             << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
         EXPECT_EQ(code, row.reads[i].code)

@@ -24,7 +24,7 @@ using testing_support::ShowBytes;
 // What the recoded input delivered until its end or refusal.
 struct Drained {
   std::string bytes;
-  std::int32_t error = 0;
+  runtime::IoError error;
 };
 
 // Reads `source` to its end, cycling through the `capacities` asked, and
@@ -41,7 +41,7 @@ Drained ReadAll(runtime::ByteSource& source, const std::vector<std::size_t>& cap
     EXPECT_LE(got.count, capacity) << context;
     EXPECT_EQ(buffer.substr(capacity), std::string(kGuard, kUntouched))
         << "written beyond the capacity " << capacity << ", " << context;
-    if (got.count == 0 || got.error != 0) {
+    if (got.count == 0 || got.error) {
       drained.error = got.error;
       return drained;
     }

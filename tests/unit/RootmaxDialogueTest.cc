@@ -25,7 +25,7 @@ class WatchedConsole final : public runtime::ByteSink {
  public:
   explicit WatchedConsole(const MemorySource& source, bool console)
       : source_(source), sink_(console) {}
-  std::int32_t Write(const char* data, std::size_t size) override {
+  runtime::IoError Write(const char* data, std::size_t size) override {
     readsBefore_.push_back(source_.ReadCount());
     return sink_.Write(data, size);
   }
