@@ -286,6 +286,9 @@ struct StandardStreams {
     // A write to a pipe whose reader has gone must come back as EPIPE, to be
     // reported like any refused write, rather than kill the process silently.
     signal(SIGPIPE, SIG_IGN);
+    // The name is found while memory is sure to be there, for a report
+    // that may come when none is left.
+    ModuleName();
     const bool terminal[] = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
                              isatty(STDERR_FILENO) == 1};
     if (!terminal[0] && !terminal[1] && !terminal[2]) return;
@@ -336,6 +339,41 @@ std::string_view FallbackName() {
 #endif
 }
 
+// The executable's file name without its directory, in the locale's set.
+std::string_view FileName() {
+  static char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return FallbackName();
+  const std::string_view full(path, static_cast<std::size_t>(length));
+  return full.substr(full.find_last_of('/') + 1);
+}
+
+// `name` turned from the locale's set into CP866, as the rest of the report
+// is, each character CP866 lacks as `?`. A plain ASCII name is the same in
+// both and leaves the locale untouched.
+std::string_view ConsoleName(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) return name;
+  const char* const charset = LocaleCharset();
+  if (PassesRaw(charset)) return name;
+  Converter toConsole(kConsoleCharset, charset);
+  if (!toConsole.IsOpen()) return name;
+  static char converted[4096];
+  // iconv takes its input as char** but never writes through it.
+  char* in = const_cast<char*>(name.data());
+  std::size_t inLeft = name.size();
+  char* out = converted;
+  std::size_t outLeft = sizeof converted;
+  while (inLeft > 0 && outLeft > 0) {
+    const int stop = toConsole.Convert(in, inLeft, out, outLeft);
+    if (stop != EILSEQ && stop != EINVAL) break;
+    ++in;
+    --inLeft;
+    *out++ = kReplacement;
+    --outLeft;
+  }
+  return std::string_view(converted, sizeof converted - outLeft);
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char* charset) {
@@ -360,11 +398,8 @@ ByteSink& StandardOutput() { return Streams().Output(); }
 ByteSink& StandardError() { return Streams().Error(); }
 
 std::string_view ModuleName() {
-  static char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return FallbackName();
-  const std::string_view full(path, static_cast<std::size_t>(length));
-  return full.substr(full.find_last_of('/') + 1);
+  static const std::string_view name = ConsoleName(FileName());
+  return name;
 }
 
 std::uint32_t ImageOffset(const void* address) {
