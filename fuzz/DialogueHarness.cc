@@ -25,29 +25,32 @@ using testing_support::MemorySource;
 
 namespace code = runtime::io_code;
 
-// Codes that a refused transfer can leave, with and without a table message:
-// the named ones, and system error numbers passed through.
-constexpr std::int32_t kCodes[] = {code::kFileNotFound,
-                                   code::kInvalidFilename,
-                                   code::kTooManyOpenFiles,
+// Errors that a refused transfer can leave: the runtime's own codes, with
+// and without a table message, and system numbers, which the table never
+// names however they are numbered.
+const runtime::IoError kCodes[] = {code::kFileNotFound,
                                    code::kFileAccessDenied,
                                    code::kReadBeyondEndOfFile,
                                    code::kDiskFull,
                                    code::kNotOpenForInput,
                                    code::kNotOpenForOutput,
-                                   32,
-                                   28,
-                                   9,
-                                   13,
-                                   22,
-                                   1,
+                                   code::kInvalidNumericInput,
                                    250,
-                                   code::kInvalidNumericInput};
+                                   runtime::IoError::System(32),
+                                   runtime::IoError::System(28),
+                                   runtime::IoError::System(5),
+                                   runtime::IoError::System(2),
+                                   runtime::IoError::System(101),
+                                   runtime::IoError::System(106),
+                                   runtime::IoError::System(21),
+                                   runtime::IoError::System(1)};
 
 // The report text of an I/O error, written out here rather than borrowed
 // from the runtime so that a wrong table entry shows.
-std::string Message(std::int32_t code) {
-  switch (code) {
+std::string Message(runtime::IoError error) {
+  const std::string number = "I/O error " + std::to_string(error.Code()) + ".";
+  if (error.IsSystem()) return number;
+  switch (error.Code()) {
     case 2:
       return "File not found.";
     case 3:
@@ -63,14 +66,14 @@ std::string Message(std::int32_t code) {
     case 106:
       return "Invalid numeric input.";
     default:
-      return "I/O error " + std::to_string(code) + ".";
+      return number;
   }
 }
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // Whether `report` is the report of one of `codes`, from this executable.
-bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& codes) {
+bool IsReportOf(const std::string& report, const std::vector<runtime::IoError>& codes) {
   const std::string head =
       "Exception EInOutError in module " + std::string(runtime::ModuleName()) + " at ";
   if (report.size() < head.size() + 11 || report.compare(0, head.size(), head) != 0) return false;
@@ -78,7 +81,7 @@ bool IsReportOf(const std::string& report, const std::vector<std::int32_t>& code
     if (!IsUpperHex(report[i])) return false;
   }
   const std::string rest = report.substr(head.size() + 8);
-  for (const std::int32_t code : codes) {
+  for (const runtime::IoError code : codes) {
     if (rest == ".\r\n" + Message(code) + "\r\n\r\n") return true;
   }
   return false;
@@ -109,8 +112,8 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   for (std::size_t& chunk : chunks) chunk = bytes.Take() % 128 + 1;
   const std::size_t failAfter = (bytes.Take() | std::size_t{bytes.Take()} << 8) % 2048;
   const std::uint8_t codes = bytes.Take();
-  const std::int32_t sinkCode = kCodes[codes & 0xF];
-  const std::int32_t sourceCode = (flags & 4) != 0 ? kCodes[codes >> 4] : 0;
+  const runtime::IoError sinkCode = kCodes[codes & 0xF];
+  const runtime::IoError sourceCode = (flags & 4) != 0 ? kCodes[codes >> 4] : runtime::IoError();
   const std::string input = bytes.Rest();
 
   MemorySource source(input, chunks, sourceCode);
@@ -119,7 +122,15 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   MemorySink err(false);
   runtime::AttachConsole(source, out, err);
   const int exitCode = runtime::RunProgram(program.runDialogue);
-  Check(runtime::TakeIoError() == 0, "an I/O error was left pending after the run");
+  Check(!runtime::TakeIoError(), "an I/O error was left pending after the run");
+  // A refusal closes its stream: the device is not asked again.
+  Check(out.WritesAfterRefusal() == 0, "an output write followed a refused one");
+  Check(source.ReadsAfterRefusal() == 0, "an input read followed a refused one");
+  // So what reached the output is the dialogue's output, or a prefix of it.
+  if (program.expectedOutput != nullptr &&
+      program.expectedOutput(input).compare(0, out.Bytes().size(), out.Bytes()) != 0) {
+    Report("the output is not a prefix of the expected dialogue", out, err, exitCode);
+  }
 
   const std::vector<std::string>& writes = out.Writes();
   for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -141,7 +152,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
     return;
   }
   Check(exitCode == 1, "a failed run did not exit with 1");
-  std::vector<std::int32_t> possible;
+  std::vector<runtime::IoError> possible;
   if (program.readsIntegers) possible.push_back(code::kInvalidNumericInput);
   if (source.Refused()) possible.push_back(sourceCode);
   if (out.Refused()) possible.push_back(sinkCode);

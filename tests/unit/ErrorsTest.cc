@@ -36,6 +36,15 @@ TEST(IoErrorMessage, Table) {
   }
 }
 
+TEST(IoErrorMessage, SystemNumbersAreToldAsNumbers) {
+  // errno values that the table would misname were they its own codes.
+  for (const std::int32_t number : {2, 3, 4, 5, 21, 100, 101, 104, 105, 106}) {
+    EXPECT_EQ(runtime::IoErrorMessage(runtime::IoError::System(number)),
+              "I/O error " + std::to_string(number))
+        << "errno " << number;
+  }
+}
+
 TEST(ErrorReport, Format) {
   struct Row {
     std::shared_ptr<const runtime::Exception> error;

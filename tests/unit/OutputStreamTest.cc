@@ -142,17 +142,22 @@ TEST(OutputStream, RefusedWriteLeavesItsCode) {
   EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
-TEST(OutputStream, FirstRefusalSticks) {
+TEST(OutputStream, FirstRefusalSticksAndClosesTheStream) {
   runtime::TakeIoError();
   MemorySink sink(false);
   runtime::OutputStream out(sink);
-  sink.FailAfter(0, 28);
+  sink.FailAfter(0, runtime::IoError::System(28));
   out.WriteText("first");
   out.Flush();
-  sink.FailAfter(0, 5);
-  out.WriteText("second");
+  // The device takes bytes again, as a disk does once space is freed: the
+  // stream still writes nothing, so no gap opens in what it received.
+  sink.FailAfter(static_cast<std::size_t>(-1), {});
+  out.WriteText(Numbered(300));
+  out.EndStatement();
   out.Flush();
-  EXPECT_EQ(runtime::TakeIoError(), 28);
+  EXPECT_EQ(sink.WriteCount(), 1u);
+  EXPECT_EQ(sink.Bytes(), "");
+  EXPECT_EQ(runtime::TakeIoError(), runtime::IoError::System(28));
   EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
