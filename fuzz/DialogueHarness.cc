@@ -28,22 +28,14 @@ namespace code = runtime::io_code;
 // Errors that a refused transfer can leave: the runtime's own codes, with
 // and without a table message, and system numbers, which the table never
 // names however they are numbered.
-const runtime::IoError kCodes[] = {code::kFileNotFound,
-                                   code::kFileAccessDenied,
-                                   code::kReadBeyondEndOfFile,
-                                   code::kDiskFull,
-                                   code::kNotOpenForInput,
-                                   code::kNotOpenForOutput,
-                                   code::kInvalidNumericInput,
-                                   250,
-                                   runtime::IoError::System(32),
-                                   runtime::IoError::System(28),
-                                   runtime::IoError::System(5),
-                                   runtime::IoError::System(2),
-                                   runtime::IoError::System(101),
-                                   runtime::IoError::System(106),
-                                   runtime::IoError::System(21),
-                                   runtime::IoError::System(1)};
+const runtime::IoError kCodes[] = {code::kFileNotFound,           code::kFileAccessDenied,
+                                   code::kReadBeyondEndOfFile,    code::kDiskFull,
+                                   code::kNotOpenForInput,        code::kNotOpenForOutput,
+                                   code::kInvalidNumericInput,    250,
+                                   runtime::IoError::System(32),  runtime::IoError::System(28),
+                                   runtime::IoError::System(5),   runtime::IoError::System(2),
+                                   runtime::IoError::System(101), runtime::IoError::System(106),
+                                   runtime::IoError::System(21),  runtime::IoError::System(1)};
 
 // The report text of an I/O error, written out here rather than borrowed
 // from the runtime so that a wrong table entry shows.
