@@ -1,36 +1,23 @@
-// The console runtime's door to a POSIX system. Beyond plain POSIX it uses,
-// where they exist:
-// - /proc/self/exe (Linux) for the executable's name, falling back to glibc's
-//   program_invocation_short_name, and to an empty name where neither is there;
-// - dl_iterate_phdr (glibc, musl and the BSDs, from <link.h>) for the load
-//   address; without it a code location is reported as its absolute address;
-// - glibc's iconv names IBM866 and UTF-32LE, which other iconvs may spell
-//   otherwise; where iconv cannot open them a terminal gets the raw bytes.
+// The console runtime's door to a POSIX system: the standard descriptors as
+// devices, a terminal among them recoded to and from the locale's character
+// set (Recoding.h), and the executable's name and load address from the
+// system's own source (Image.h).
 #include "runtime/Platform.h"
 
 #include <errno.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if __has_include(<link.h>)
-#include <link.h>
-#define RUNTIME_HAS_DL_ITERATE_PHDR 1
-#endif
-
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <memory>
-#include <new>
 #include <string_view>
 
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
+#include "runtime/posix/Image.h"
 #include "runtime/posix/Recoding.h"
 
 namespace runtime {
@@ -86,193 +73,6 @@ class DescriptorSink final : public ByteSink {
   int descriptor_;
 };
 
-// The console's own code page, and the form that typed text takes between
-// the terminal's set and it, so that a byte that is no character and a
-// character that CP866 lacks can be told apart.
-constexpr const char* kConsoleCharset = "IBM866";
-constexpr const char* kWideCharset = "UTF-32LE";
-constexpr std::size_t kWideUnit = 4;
-// What stands for a character that the other side cannot carry.
-constexpr char kReplacement = '?';
-// The sets whose bytes pass unchanged: ASCII, as the C and POSIX locales
-// name it, and CP866 itself.
-constexpr std::string_view kRawCharsets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "IBM866",
-                                             "CP866"};
-
-bool PassesRaw(const char* charset) {
-  return charset == nullptr || std::find(std::begin(kRawCharsets), std::end(kRawCharsets),
-                                         std::string_view(charset)) != std::end(kRawCharsets);
-}
-
-// One direction of iconv, closed with its owner.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (IsOpen()) iconv_close(descriptor_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool IsOpen() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts what fits, returning 0 when all of the input went, or the
-  // reason it stopped: EILSEQ, EINVAL (a character cut short) or E2BIG.
-  int Convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    if (iconv(descriptor_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) return 0;
-    return errno;
-  }
-
-  // Forgets a character begun, and any shift state.
-  void Reset() { iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); }
-
- private:
-  iconv_t descriptor_;
-};
-
-// Typed text in the terminal's set, read as CP866. A terminal hands a long
-// line over in pieces, so a character cut at the end of a read waits for the
-// next one, and CP866 bytes beyond the capacity asked wait for the next call.
-class RecodingSource final : public ByteSource {
- public:
-  RecodingSource(ByteSource& terminal, const char* charset)
-      : terminal_(terminal),
-        toWide_(kWideCharset, charset),
-        toConsole_(kConsoleCharset, kWideCharset) {}
-
-  bool IsOpen() const { return toWide_.IsOpen() && toConsole_.IsOpen(); }
-
-  ReadResult Read(char* buffer, std::size_t capacity) override {
-    for (;;) {
-      Convert();
-      if (readySize_ > 0) return Deliver(buffer, capacity);
-      if (endPending_) {
-        endPending_ = false;
-        return {};
-      }
-      const ReadResult got =
-          terminal_.Read(raw_ + rawSize_, std::min(capacity, sizeof raw_ - rawSize_));
-      if (got.error != 0 || (got.count == 0 && rawSize_ == 0)) return got;
-      if (got.count == 0) {
-        EndCutCharacter();
-      } else {
-        rawSize_ += got.count;
-      }
-    }
-  }
-
- private:
-  // Longer than any character of a terminal's set; a cut-off character
-  // this long is taken for bytes that start none.
-  static constexpr std::size_t kLongestCharacter = 16;
-
-  // Recodes the whole characters read so far, as far as there is room.
-  void Convert() {
-    char* in = raw_;
-    std::size_t inLeft = rawSize_;
-    while (inLeft > 0 && readySize_ < sizeof ready_) {
-      char wide[sizeof ready_ * kWideUnit];
-      char* out = wide;
-      std::size_t outLeft = (sizeof ready_ - readySize_) * kWideUnit;
-      const int stop = toWide_.Convert(in, inLeft, out, outLeft);
-      Narrow(wide, static_cast<std::size_t>(out - wide));
-      if (stop == EINVAL && inLeft < kLongestCharacter) break;
-      if (stop == E2BIG && out == wide) break;
-      if ((stop == EILSEQ || stop == EINVAL) && readySize_ < sizeof ready_) {
-        // A byte that starts no character of the terminal's set.
-        ++in;
-        --inLeft;
-        ready_[readySize_++] = kReplacement;
-      }
-    }
-    std::memmove(raw_, in, inLeft);
-    rawSize_ = inLeft;
-  }
-
-  // Appends wide characters as CP866, each one CP866 lacks as one `?`.
-  void Narrow(char* wide, std::size_t size) {
-    char* out = ready_ + readySize_;
-    std::size_t outLeft = sizeof ready_ - readySize_;
-    while (size > 0 && toConsole_.Convert(wide, size, out, outLeft) == EILSEQ && outLeft > 0) {
-      wide += kWideUnit;
-      size -= kWideUnit;
-      *out++ = kReplacement;
-      --outLeft;
-    }
-    readySize_ = sizeof ready_ - outLeft;
-  }
-
-  // The input ended inside a character: it stands as one `?`, then the end.
-  void EndCutCharacter() {
-    rawSize_ = 0;
-    toWide_.Reset();
-    ready_[readySize_++] = kReplacement;
-    endPending_ = true;
-  }
-
-  ReadResult Deliver(char* buffer, std::size_t capacity) {
-    const std::size_t count = std::min(capacity, readySize_);
-    std::memcpy(buffer, ready_, count);
-    std::memmove(ready_, ready_ + count, readySize_ - count);
-    readySize_ -= count;
-    return {count, 0};
-  }
-
-  ByteSource& terminal_;
-  Converter toWide_;
-  Converter toConsole_;
-  char raw_[kStreamBufferSize + kLongestCharacter];
-  std::size_t rawSize_ = 0;
-  char ready_[sizeof raw_];
-  std::size_t readySize_ = 0;
-  bool endPending_ = false;
-};
-
-// CP866 written to a terminal that shows another set. The recoding goes
-// through a buffer of its own, so that the error report needs no memory.
-class RecodingSink final : public ByteSink {
- public:
-  RecodingSink(ByteSink& terminal, const char* charset)
-      : terminal_(terminal), toTerminal_(charset, kConsoleCharset) {}
-
-  bool IsOpen() const { return toTerminal_.IsOpen(); }
-
-  IoError Write(const char* data, std::size_t size) override {
-    // iconv takes its input as char** but never writes through it.
-    char* in = const_cast<char*>(data);
-    std::size_t inLeft = size;
-    while (inLeft > 0) {
-      char* out = recoded_;
-      std::size_t outLeft = sizeof recoded_;
-      Recode(in, inLeft, out, outLeft);
-      const IoError code = terminal_.Write(recoded_, sizeof recoded_ - outLeft);
-      if (code) return code;
-    }
-    return {};
-  }
-
-  bool IsConsole() override { return terminal_.IsConsole(); }
-
- private:
-  // Recodes as much as the room takes, each character the terminal's set
-  // lacks as one `?`.
-  void Recode(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    for (;;) {
-      const int stop = toTerminal_.Convert(in, inLeft, out, outLeft);
-      if ((stop != EILSEQ && stop != EINVAL) || outLeft == 0) return;
-      ++in;
-      --inLeft;
-      *out++ = kReplacement;
-      --outLeft;
-    }
-  }
-
-  ByteSink& terminal_;
-  Converter toTerminal_;
-  // Room for a full stream buffer in a set of up to four bytes a character.
-  char recoded_[4 * kStreamBufferSize];
-};
-
 // The character set of the locale's text, as the environment chooses it.
 const char* LocaleCharset() {
   setlocale(LC_CTYPE, "");
@@ -315,81 +115,15 @@ StandardStreams& Streams() {
   return streams;
 }
 
-#if RUNTIME_HAS_DL_ITERATE_PHDR
-int FindLoadAddress(struct dl_phdr_info* info, std::size_t, void* found) {
-  // The first object listed is the executable itself.
-  *static_cast<std::uintptr_t*>(found) = info->dlpi_addr;
-  return 1;
-}
-#endif
-
-std::uintptr_t LoadAddress() {
-  std::uintptr_t base = 0;
-#if RUNTIME_HAS_DL_ITERATE_PHDR
-  dl_iterate_phdr(FindLoadAddress, &base);
-#endif
-  return base;
-}
-
-std::string_view FallbackName() {
-#if defined(__GLIBC__)
-  return program_invocation_short_name;
-#else
-  return {};
-#endif
-}
-
-// The executable's file name without its directory, in the locale's set.
-std::string_view FileName() {
-  static char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return FallbackName();
-  const std::string_view full(path, static_cast<std::size_t>(length));
-  return full.substr(full.find_last_of('/') + 1);
-}
-
 // `name` turned from the locale's set into CP866, as the rest of the report
-// is, each character CP866 lacks as `?`. A plain ASCII name is the same in
-// both and leaves the locale untouched.
+// is. A plain ASCII name is the same in both and leaves the locale untouched.
 std::string_view ConsoleName(std::string_view name) {
   if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) return name;
-  const char* const charset = LocaleCharset();
-  if (PassesRaw(charset)) return name;
-  Converter toConsole(kConsoleCharset, charset);
-  if (!toConsole.IsOpen()) return name;
   static char converted[4096];
-  // iconv takes its input as char** but never writes through it.
-  char* in = const_cast<char*>(name.data());
-  std::size_t inLeft = name.size();
-  char* out = converted;
-  std::size_t outLeft = sizeof converted;
-  while (inLeft > 0 && outLeft > 0) {
-    const int stop = toConsole.Convert(in, inLeft, out, outLeft);
-    if (stop != EILSEQ && stop != EINVAL) break;
-    ++in;
-    --inLeft;
-    *out++ = kReplacement;
-    --outLeft;
-  }
-  return std::string_view(converted, sizeof converted - outLeft);
+  return ToConsoleCharset(name, LocaleCharset(), converted, sizeof converted);
 }
 
 }  // namespace
-
-std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char* charset) {
-  if (PassesRaw(charset)) return nullptr;
-  // Made without throwing: with no memory left the terminal gets raw bytes.
-  std::unique_ptr<RecodingSource> source(new (std::nothrow) RecodingSource(terminal, charset));
-  if (!source || !source->IsOpen()) return nullptr;
-  return source;
-}
-
-std::unique_ptr<ByteSink> OpenRecodingSink(ByteSink& terminal, const char* charset) {
-  if (PassesRaw(charset)) return nullptr;
-  std::unique_ptr<RecodingSink> sink(new (std::nothrow) RecodingSink(terminal, charset));
-  if (!sink || !sink->IsOpen()) return nullptr;
-  return sink;
-}
 
 ByteSource& StandardInput() { return Streams().Input(); }
 
@@ -398,7 +132,7 @@ ByteSink& StandardOutput() { return Streams().Output(); }
 ByteSink& StandardError() { return Streams().Error(); }
 
 std::string_view ModuleName() {
-  static const std::string_view name = ConsoleName(FileName());
+  static const std::string_view name = ConsoleName(ExecutableFileName());
   return name;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "runtime/Platform.h"
 
@@ -8,6 +10,9 @@
 // streams above them keep CP866. They open everything they need when they
 // are made, so that recoding never asks for memory later.
 namespace runtime {
+
+// Whether text in `charset` is CP866 as it stands: ASCII, CP866 itself, or no set named.
+bool PassesRaw(const char* charset);
 
 // Wraps `terminal`, which delivers text in `charset`, so that reads deliver
 // CP866, at most the capacity asked; nothing when the bytes must pass as they
@@ -17,5 +22,10 @@ std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char*
 // Wraps `terminal`, which shows text in `charset`, so that CP866 written to it
 // arrives in that set; nothing when the bytes must pass as they are.
 std::unique_ptr<ByteSink> OpenRecodingSink(ByteSink& terminal, const char* charset);
+
+// `text` in `charset` as CP866 in `buffer`, of `size` bytes, each character
+// CP866 lacks as `?`; `text` itself where it passes as it is or cannot be converted.
+std::string_view ToConsoleCharset(std::string_view text, const char* charset, char* buffer,
+                                  std::size_t size);
 
 }  // namespace runtime
