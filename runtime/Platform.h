@@ -5,8 +5,8 @@
 #include <string_view>
 
 // The one door from the console runtime to the operating system. Each
-// platform implements it in a source of its own; nothing else in the project
-// includes a system header.
+// platform implements it in a backend of its own; nothing else in the
+// programs includes a system header (only test drivers do, to run them).
 namespace runtime {
 
 // An I/O error code and the numbering it follows, as std::error_code keeps a
@@ -48,7 +48,7 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads at most `capacity` bytes into `buffer`.
-  virtual ReadResult Read(char* buffer, std::size_t capacity) = 0;
+  [[nodiscard]] virtual ReadResult Read(char* buffer, std::size_t capacity) = 0;
 };
 
 // A destination that the output stream and the error report write to.
@@ -56,7 +56,7 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // Writes all `size` bytes, returning no error or the error of the refusal.
-  virtual IoError Write(const char* data, std::size_t size) = 0;
+  [[nodiscard]] virtual IoError Write(const char* data, std::size_t size) = 0;
   // Tells whether the sink is a console, which gets every statement at once.
   virtual bool IsConsole() = 0;
 };
