@@ -48,7 +48,7 @@ constexpr TerminalMode kTerminalModes[] = {
     {"wine-console", true, true, kAllOnTerminal, false},
     {"terminal-stdin-file", true, false, {Wire::kFile, Wire::kTerminal, Wire::kTerminal}, false},
     {"terminal-stdout-pipe", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kTerminal}, false},
-    {"terminal-sighup-ignored", true, false, {Wire::kTerminal, Wire::kTerminal, Wire::kPipe}, true},
+    {"terminal-sighup-ignored", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kPipe}, true},
 };
 
 // How often a waiting check looks at the program again.
@@ -478,7 +478,7 @@ Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& comm
   if (!ending) return Verdict::kMismatch;
   const bool sameOutputs = offTerminal.Compare(casePath);
   if (*ending == *script.status) return VerdictOf(sameOutputs);
-  std::printf("the program ended with %s, not %s\n", Describe(*ending).c_str(),
+  std::printf("the program's end: %s, expected %s\n", Describe(*ending).c_str(),
               Describe(*script.status).c_str());
   return Verdict::kMismatch;
 }

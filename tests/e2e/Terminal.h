@@ -27,9 +27,10 @@
 //   terminal-stdin-file  standard input is CASE.in, as in `rootmax < file`.
 //   terminal-stdout-pipe standard output is a pipe, compared with CASE.out,
 //             as in `pairmask | cat`.
-//   terminal-sighup-ignored  standard error is a pipe, compared with
-//             CASE.err, and the program starts with SIGHUP ignored, as
-//             under nohup, so that it lives on after a hangup step.
+//   terminal-sighup-ignored  standard output and error are pipes, compared
+//             with CASE.out and CASE.err, and the program starts with SIGHUP
+//             ignored, so that it lives on after a hangup step; what it
+//             writes then still arrives, whatever its reads meet.
 namespace e2e {
 
 struct TerminalMode;
