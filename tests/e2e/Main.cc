@@ -12,8 +12,9 @@
 // case's CASE.windows.err golden file. E2E_PROGRAM_NAME, if set, is a file
 // name to run the program under: a hard link of that name in a scratch
 // folder beside it. With E2E_UPDATE=1 the stream modes that see standard
-// output and standard error apart write what they got into the golden files
-// instead of comparing; the others compare as always.
+// output and standard error apart, and the terminal modes for their pipes,
+// write what they got into the golden files instead of comparing; the
+// others compare as always.
 //
 // Exit code: 0 pass, 1 mismatch, 2 broken case.
 
