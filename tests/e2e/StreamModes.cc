@@ -325,8 +325,9 @@ std::optional<Got> Run(const StreamMode& mode, const std::vector<std::string>& c
   if (wiring.outFile.IsOpen()) got.out = ReadBack(wiring.outFile);
   // The runner's descriptor shares the file description with the
   // program's, so its offset is where the program left the file.
-  if (mode.input == InputWiring::kSharedFile)
+  if (mode.input == InputWiring::kSharedFile) {
     got.offset = lseek(wiring.sharedInput.Get(), 0, SEEK_CUR);
+  }
   NormaliseLocations(got.err);
   return got;
 }

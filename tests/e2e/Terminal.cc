@@ -380,8 +380,8 @@ struct Session {
   Typing typing;
 };
 
-// Plays a step that a terminal plays the same on Linux and Windows never:
-// an end of file, an interrupt or a hangup.
+// Plays a step of the kernel's terminal alone, which wine's console cannot
+// give: an end of file, an interrupt or a hangup.
 bool PlayKernelStep(Step::Kind kind, Session& session) {
   // Windows ends console input with Ctrl-Z and Enter, which the program
   // reads as a byte and the console echoes, and ends a program on Ctrl-C or
