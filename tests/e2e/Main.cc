@@ -9,15 +9,20 @@
 // and Script.h. E2E_WRAPPER, if set, is a command that runs the program
 // (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows says that it is the Windows
 // build, whose reports name the module rootmax.exe and which prefers a
-// case's CASE.windows.err golden file. With E2E_UPDATE=1 the stream modes that see standard
-// output and standard error apart write what they got into the golden files
-// instead of comparing; the others compare as always.
+// case's CASE.windows.err golden file. E2E_PROGRAM_NAME, if set, is a file
+// name to run the program under: a hard link of that name in a scratch
+// folder beside it. With E2E_UPDATE=1 the stream modes that see standard
+// output and standard error apart, and the terminal modes for their pipes,
+// write what they got into the golden files instead of comparing; the
+// others compare as always.
 //
 // Exit code: 0 pass, 1 mismatch, 2 broken case.
 
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +35,9 @@ namespace {
 
 e2e::Verdict Judge(std::string_view modeName, const std::string& program,
                    const std::string& casePath) {
-  const std::vector<std::string> command = e2e::ProgramCommand(program);
+  std::optional<e2e::RenamedProgram> renamed;
+  if (const char* fileName = getenv("E2E_PROGRAM_NAME")) renamed.emplace(program, fileName);
+  const std::vector<std::string> command = e2e::ProgramCommand(renamed ? renamed->Path() : program);
   if (const e2e::TerminalMode* mode = e2e::FindTerminalMode(modeName)) {
     return e2e::RunScript(*mode, command, casePath);
   }

@@ -98,8 +98,14 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
       close(target);
     }
   }
-  // A user's shell starts programs with the default signal actions.
+  // A user's shell starts programs with the default signal actions; a
+  // runner started in the background may have SIGINT ignored or blocked.
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGHUP, launch.ignoreHangup ? SIG_IGN : SIG_DFL);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
   execvpe(argv[0], argv, envp);
   const int error = errno;
   [[maybe_unused]] const ssize_t ignored = write(execError, &error, sizeof error);
@@ -127,7 +133,22 @@ Child::Child(const Launch& launch) {
   }
 }
 
+std::string Describe(const Ending& ending) {
+  return (ending.kind == Ending::kExit ? "exit code " : "killed by signal ") +
+         std::to_string(ending.number);
+}
+
 std::optional<int> Child::Await(Clock::time_point deadline) {
+  const std::optional<Ending> ending = AwaitEnding(deadline);
+  if (!ending) return std::nullopt;
+  if (ending->kind == Ending::kSignal) {
+    std::printf("the program was %s\n", Describe(*ending).c_str());
+    return std::nullopt;
+  }
+  return ending->number;
+}
+
+std::optional<Ending> Child::AwaitEnding(Clock::time_point deadline) {
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -144,11 +165,8 @@ std::optional<int> Child::Await(Clock::time_point deadline) {
     nanosleep(&pause, nullptr);
   }
   pid_ = -1;
-  if (WIFSIGNALED(status)) {
-    std::printf("the program was killed by signal %d\n", WTERMSIG(status));
-    return std::nullopt;
-  }
-  return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return Ending{Ending::kSignal, WTERMSIG(status)};
+  return Ending{Ending::kExit, WEXITSTATUS(status)};
 }
 
 void Child::KillForHang() {
@@ -162,6 +180,23 @@ void Child::Kill() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+RenamedProgram::RenamedProgram(const std::string& program, const std::string& fileName) {
+  // Beside the program, so that the link stays on its file system.
+  folder_ = program.substr(0, program.find_last_of('/') + 1) + "e2e-renamed-XXXXXX";
+  if (mkdtemp(folder_.data()) == nullptr) throw SystemFailure("mkdtemp " + folder_);
+  path_ = folder_ + "/" + fileName;
+  if (link(program.c_str(), path_.c_str()) != 0) {
+    const BrokenCase failure = SystemFailure("link " + path_);
+    rmdir(folder_.c_str());
+    throw failure;
+  }
+}
+
+RenamedProgram::~RenamedProgram() {
+  unlink(path_.c_str());
+  rmdir(folder_.c_str());
 }
 
 int MillisecondsLeft(Clock::time_point deadline) {

@@ -60,7 +60,8 @@ struct EnvironmentChange {
   std::optional<std::string> value;
 };
 
-// How to start the program.
+// How to start the program. It starts with the default signal actions, as
+// a user's shell starts it, save SIGHUP where `ignoreHangup` asks.
 struct Launch {
   // The command: a wrapper's words, if any, then the program.
   std::vector<std::string> command;
@@ -69,7 +70,20 @@ struct Launch {
   // A terminal that becomes the child's controlling terminal in a new session.
   std::optional<int> controllingTerminal;
   std::vector<EnvironmentChange> environment;
+  // Starts the program with SIGHUP ignored, as nohup does.
+  bool ignoreHangup = false;
 };
+
+// How a program ended: its exit code, or the signal that killed it.
+struct Ending {
+  enum Kind { kExit, kSignal } kind = kExit;
+  int number = 0;
+
+  friend bool operator==(const Ending&, const Ending&) = default;
+};
+
+// `ending` in words: "exit code N" or "killed by signal N".
+std::string Describe(const Ending& ending);
 
 // The command that runs `program`: the words of E2E_WRAPPER (split at blanks),
 // if set, then the program itself.
@@ -90,6 +104,9 @@ class Child {
   // Waits for the program's end until `deadline`; returns its exit code, or
   // nothing after a hang or a signal, which are reported.
   std::optional<int> Await(Clock::time_point deadline);
+  // Waits for the program's end until `deadline`; returns how it ended, or
+  // nothing after a hang, which is reported.
+  std::optional<Ending> AwaitEnding(Clock::time_point deadline);
   // Kills the program and reports the hang.
   void KillForHang();
   // Kills and reaps the program if it has not been awaited.
@@ -97,6 +114,25 @@ class Child {
 
  private:
   pid_t pid_ = -1;
+};
+
+// The program hard-linked under another file name into a scratch folder
+// beside it, for a run that shows what the program makes of its own name;
+// the folder goes with it.
+class RenamedProgram {
+ public:
+  // Links `program` as `fileName`; a failure breaks the case.
+  RenamedProgram(const std::string& program, const std::string& fileName);
+  RenamedProgram(const RenamedProgram&) = delete;
+  RenamedProgram& operator=(const RenamedProgram&) = delete;
+  ~RenamedProgram();
+
+  // The path of the link.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
 };
 
 // The milliseconds from now to `deadline`, never below 0.

@@ -64,6 +64,29 @@ bool IsVariableName(std::string_view name) {
   return !name.empty() && name.find_first_of("= ") == std::string_view::npos;
 }
 
+// The ending a status line tells: "N" or "killed by signal N".
+std::optional<Ending> ParseEnding(std::string_view text) {
+  constexpr std::string_view kSignalled = "killed by signal ";
+  Ending ending;
+  if (text.starts_with(kSignalled)) {
+    ending.kind = Ending::kSignal;
+    text.remove_prefix(kSignalled.size());
+  }
+  const std::optional<long long> number = ParseNumber(std::string(text));
+  if (!number) return std::nullopt;
+  ending.number = static_cast<int>(*number);
+  return ending;
+}
+
+// The step of a word that stands alone on its line, if it is one.
+std::optional<Step::Kind> KeyStep(std::string_view word) {
+  if (word == "eof") return Step::kEof;
+  if (word == "waits") return Step::kWaits;
+  if (word == "interrupt") return Step::kInterrupt;
+  if (word == "hangup") return Step::kHangup;
+  return std::nullopt;
+}
+
 // Adds the step of one line to `script`; false when the line does not parse.
 bool AddStep(std::string_view word, std::string_view rest, Script& script) {
   if (word == "setenv" || word == "unsetenv") {
@@ -79,17 +102,16 @@ bool AddStep(std::string_view word, std::string_view rest, Script& script) {
     return true;
   }
   if (word == "status") {
-    const std::optional<long long> status = ParseNumber(std::string(rest));
-    if (status) script.status = static_cast<int>(*status);
-    return status.has_value();
+    script.status = ParseEnding(rest);
+    return script.status.has_value();
   }
   const std::optional<std::string> bytes = Unescape(rest);
   if (word == "expect" && bytes) {
     script.steps.push_back({Step::kExpect, PlatformModules(*bytes)});
   } else if (word == "send" && bytes) {
     script.steps.push_back({Step::kSend, *bytes});
-  } else if ((word == "eof" || word == "waits") && rest.empty()) {
-    script.steps.push_back({word == "eof" ? Step::kEof : Step::kWaits, {}});
+  } else if (const std::optional<Step::Kind> key = KeyStep(word); key && rest.empty()) {
+    script.steps.push_back({*key, {}});
   } else {
     return false;
   }

@@ -13,7 +13,12 @@
 //                      at the start of a line with no bytes, as on a real terminal
 //   waits              wait until the program has taken all that was typed and
 //                      sits blocked reading its standard input
+//   interrupt          type the interrupt character (Ctrl-C), for which the
+//                      line discipline sends SIGINT to the program
+//   hangup             hang the terminal up: the runner closes its side
 //   status N           the exit code expected
+//   status killed by signal N
+//                      the program must end killed by signal N
 //   setenv NAME VALUE  start the program with NAME set to VALUE
 //   unsetenv NAME      start the program without NAME
 // BYTES may use \r \n \t \\ and \xNN. Empty lines and lines that start with
@@ -22,7 +27,7 @@ namespace e2e {
 
 // One step that drives the program.
 struct Step {
-  enum Kind { kExpect, kSend, kEof, kWaits } kind = kEof;
+  enum Kind { kExpect, kSend, kEof, kWaits, kInterrupt, kHangup } kind = kEof;
   std::string bytes;
 };
 
@@ -30,7 +35,7 @@ struct Step {
 struct Script {
   std::vector<EnvironmentChange> environment;
   std::vector<Step> steps;
-  std::optional<int> status;
+  std::optional<Ending> status;
 };
 
 // Reads the script at `path`; a line that does not parse breaks the case.

@@ -19,9 +19,10 @@
 namespace e2e {
 
 // How standard input is given to the program: a pipe the runner writes, no
-// descriptor at all, or the case's input file opened once and shared with
-// the runner, as in `{ program; cat; } < input`.
-enum class InputWiring { kPipe, kClosed, kSharedFile };
+// descriptor at all, the case's input file opened once and shared with the
+// runner, as in `{ program; cat; } < input`, or a directory, as in
+// `program < .`, which opens but refuses every read.
+enum class InputWiring { kPipe, kClosed, kSharedFile, kDirectory };
 
 // How standard output is given to the program.
 enum class OutputWiring { kPipe, kFile, kClosed, kDevFull, kReaderGone };
@@ -51,6 +52,7 @@ constexpr StreamMode kStreamModes[] = {
     {"merged", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kSameAsOutput, false},
     {"shared-stdin", InputWiring::kSharedFile, OutputWiring::kPipe, ErrorWiring::kPipe, false},
     {"stdin-closed", InputWiring::kClosed, OutputWiring::kPipe, ErrorWiring::kPipe, false},
+    {"stdin-directory", InputWiring::kDirectory, OutputWiring::kPipe, ErrorWiring::kPipe, false},
     {"stdout-closed", InputWiring::kPipe, OutputWiring::kClosed, ErrorWiring::kPipe, false},
     {"stdout-full", InputWiring::kPipe, OutputWiring::kDevFull, ErrorWiring::kPipe, false},
     {"reader-gone", InputWiring::kPipe, OutputWiring::kReaderGone, ErrorWiring::kPipe, false},
@@ -91,7 +93,8 @@ struct Wiring {
   std::array<Descriptor, 3> childEnds;
   // The runner's end of the input pipe.
   Descriptor input;
-  // The input file that the program shares with the runner.
+  // The input file that the program shares with the runner, or the
+  // directory it reads from.
   Descriptor sharedInput;
   // The output file, read back after the run.
   Descriptor outFile;
@@ -139,6 +142,12 @@ void WireInput(const StreamMode& mode, const std::string& casePath, Wiring& wiri
       wiring.sharedInput = Private(open((casePath + ".in").c_str(), O_RDONLY));
       if (!wiring.sharedInput.IsOpen()) throw SystemFailure(casePath + ".in");
       break;
+    case InputWiring::kDirectory: {
+      const std::string folder = casePath.substr(0, casePath.find_last_of('/') + 1) + ".";
+      wiring.sharedInput = Private(open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+      if (!wiring.sharedInput.IsOpen()) throw SystemFailure(folder);
+      break;
+    }
   }
 }
 
@@ -316,7 +325,9 @@ std::optional<Got> Run(const StreamMode& mode, const std::vector<std::string>& c
   if (wiring.outFile.IsOpen()) got.out = ReadBack(wiring.outFile);
   // The runner's descriptor shares the file description with the
   // program's, so its offset is where the program left the file.
-  if (wiring.sharedInput.IsOpen()) got.offset = lseek(wiring.sharedInput.Get(), 0, SEEK_CUR);
+  if (mode.input == InputWiring::kSharedFile) {
+    got.offset = lseek(wiring.sharedInput.Get(), 0, SEEK_CUR);
+  }
   NormaliseLocations(got.err);
   return got;
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "Golden.h"
+#include "OffTerminal.h"
 #include "Process.h"
 #include "Script.h"
 #include "WineConsole.h"
@@ -24,20 +25,31 @@ extern char** environ;
 
 namespace e2e {
 
-// One terminal mode: whether the terminal is set up as a person's is, and
-// whether wine's console stands between it and the program.
+// One terminal mode: whether the terminal is set up as a person's is,
+// whether wine's console stands between it and the program, where each
+// standard stream goes, and whether the program ignores SIGHUP.
 struct TerminalMode {
   std::string_view name;
   bool asPerson;
   bool wineConsole;
+  std::array<Wire, 3> wires;
+  bool ignoresHangup;
 };
 
 namespace {
 
 constexpr std::size_t kChunkSize = 4096;
 
+constexpr std::array<Wire, 3> kAllOnTerminal = {Wire::kTerminal, Wire::kTerminal, Wire::kTerminal};
+
 constexpr TerminalMode kTerminalModes[] = {
-    {"pty", false, false}, {"terminal", true, false}, {"wine-console", true, true}};
+    {"pty", false, false, kAllOnTerminal, false},
+    {"terminal", true, false, kAllOnTerminal, false},
+    {"wine-console", true, true, kAllOnTerminal, false},
+    {"terminal-stdin-file", true, false, {Wire::kFile, Wire::kTerminal, Wire::kTerminal}, false},
+    {"terminal-stdout-pipe", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kTerminal}, false},
+    {"terminal-sighup-ignored", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kPipe}, true},
+};
 
 // How often a waiting check looks at the program again.
 constexpr int kWaitingPollMilliseconds = 5;
@@ -128,6 +140,9 @@ class Screen {
 
   // Records that the watchdog ran out while the runner waited for the program.
   void MarkTimedOut() { timedOut_ = true; }
+
+  // Records that the runner hung the terminal up: nothing more can be seen.
+  void MarkHungUp() { ended_ = true; }
 
   // Whether the watchdog ran out.
   bool TimedOut() const { return timedOut_; }
@@ -289,6 +304,7 @@ struct Terminal {
   // with nobody on the other side before the start.
   Descriptor slave;
   char endOfFile = 0;
+  char interrupt = 0;
 };
 
 void Configure(const TerminalMode& mode, termios& settings) {
@@ -322,6 +338,7 @@ Terminal OpenTerminal(const TerminalMode& mode) {
   const winsize size = {50, 4000, 0, 0};
   if (mode.asPerson && ioctl(master, TIOCSWINSZ, &size) != 0) throw SystemFailure("TIOCSWINSZ");
   terminal.endOfFile = static_cast<char>(settings.c_cc[VEOF]);
+  terminal.interrupt = static_cast<char>(settings.c_cc[VINTR]);
   return terminal;
 }
 
@@ -357,11 +374,37 @@ bool TypeOnWineConsole(Screen& screen, int master, const std::string& bytes,
 struct Session {
   const TerminalMode& mode;
   Screen& screen;
-  const Terminal& terminal;
+  Terminal& terminal;
   const Child& child;
   Clock::time_point deadline;
   Typing typing;
 };
+
+// Plays a step of the kernel's terminal alone, which wine's console cannot
+// give: an end of file, an interrupt or a hangup.
+bool PlayKernelStep(Step::Kind kind, Session& session) {
+  // Windows ends console input with Ctrl-Z and Enter, which the program
+  // reads as a byte and the console echoes, and ends a program on Ctrl-C or
+  // a closed console by its own means, not by a signal: not the same run.
+  if (session.mode.wineConsole) throw BrokenCase("wine's console has no such step");
+  switch (kind) {
+    case Step::kEof:
+      session.typing.Record(session.child.Pid(), 1);
+      return SendAll(session.terminal.master.Get(),
+                     std::string_view(&session.terminal.endOfFile, 1));
+    case Step::kInterrupt:
+      // The line discipline turns it into SIGINT and drops what was typed.
+      return SendAll(session.terminal.master.Get(),
+                     std::string_view(&session.terminal.interrupt, 1));
+    case Step::kHangup:
+      // With the master closed, the kernel hangs the terminal up.
+      session.terminal.master.Close();
+      session.screen.MarkHungUp();
+      return true;
+    default:
+      throw BrokenCase("not a kernel step");
+  }
+}
 
 // Plays one step; false when it fails, which is reported.
 bool PlayStep(const Step& step, Session& session) {
@@ -376,11 +419,9 @@ bool PlayStep(const Step& step, Session& session) {
       session.typing.Record(pid, std::count(step.bytes.begin(), step.bytes.end(), '\n'));
       return SendAll(master, step.bytes);
     case Step::kEof:
-      // Windows ends console input with Ctrl-Z and Enter, which the program
-      // reads as a byte and the console echoes: not the same screen.
-      if (wine) throw BrokenCase("wine's console has no end-of-file key");
-      session.typing.Record(pid, 1);
-      return SendAll(master, std::string_view(&session.terminal.endOfFile, 1));
+    case Step::kInterrupt:
+    case Step::kHangup:
+      return PlayKernelStep(step.kind, session);
     case Step::kWaits:
       // Behind wine's console the program reads through wine's console
       // host, not its own descriptor 0: the console waiting for a read is
@@ -419,19 +460,27 @@ Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& comm
   std::vector<EnvironmentChange> environment = ModeEnvironment(mode);
   environment.insert(environment.end(), script.environment.begin(), script.environment.end());
 
+  if (!script.status) throw BrokenCase(casePath + ".pty has no status line");
+
+  // Gone after the program, so that its pipes have ended by then.
+  OffTerminal offTerminal(mode.wires, casePath);
   const Clock::time_point deadline = Clock::now() + kWatchdog;
-  Child child({command, {slave, slave, slave}, slave, environment});
+  Child child({command, offTerminal.ChildFds(slave), slave, environment, mode.ignoresHangup});
   terminal.slave.Close();
+  offTerminal.Started();
   Screen screen(terminal.master.Get(), mode.wineConsole, deadline);
   Session session{mode, screen, terminal, child, deadline, {}};
   if (!Play(script, session)) {
     if (screen.TimedOut()) child.KillForHang();
     return Verdict::kMismatch;
   }
-  const std::optional<int> status = child.Await(deadline);
-  if (!status) return Verdict::kMismatch;
-  if (!script.status) throw BrokenCase(casePath + ".pty has no status line");
-  return VerdictOf(SameNumber("exit code", *script.status, *status));
+  const std::optional<Ending> ending = child.AwaitEnding(deadline);
+  if (!ending) return Verdict::kMismatch;
+  const bool sameOutputs = offTerminal.Compare(casePath);
+  if (*ending == *script.status) return VerdictOf(sameOutputs);
+  std::printf("the program's end: %s, expected %s\n", Describe(*ending).c_str(),
+              Describe(*script.status).c_str());
+  return Verdict::kMismatch;
 }
 
 }  // namespace e2e

@@ -20,7 +20,17 @@
 //             Windows program drawn on it (the program's command starts
 //             wine); its quirks are smoothed over as WineConsole.h tells.
 //             A waits step there passes once the console waits for a read;
-//             an eof step breaks the case (Windows has no such key).
+//             an eof, interrupt or hangup step breaks the case (Windows
+//             has no such key, and ends a program otherwise).
+// The modes where only some streams are on the terminal, as terminal
+// otherwise (see OffTerminal.h):
+//   terminal-stdin-file  standard input is CASE.in, as in `rootmax < file`.
+//   terminal-stdout-pipe standard output is a pipe, compared with CASE.out,
+//             as in `pairmask | cat`.
+//   terminal-sighup-ignored  standard output and error are pipes, compared
+//             with CASE.out and CASE.err, and the program starts with SIGHUP
+//             ignored, so that it lives on after a hangup step; what it
+//             writes then still arrives, whatever its reads meet.
 namespace e2e {
 
 struct TerminalMode;
@@ -32,7 +42,8 @@ const TerminalMode* FindTerminalMode(std::string_view name);
 // `casePath`. Nothing is typed before the preceding expectation is met, so a
 // prompt must be on the screen before the program waits for its answer; at
 // the end the program must close the terminal with nothing unexpected
-// written and exit with the script's status.
+// written and end as the script's status says, and what it wrote to a pipe
+// must be the case's golden file.
 Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& command,
                   const std::string& casePath);
 

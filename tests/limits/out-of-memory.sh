@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a program under a memory limit until memory runs out, and checks that
 # it ends the one way every error does: what was buffered for standard output
-# written out, then the "Out of memory" report, then exit code 1.
+# written out, then the "Out of memory" report, then exit code 1. Where
+# memory ran out is not known, so the report's location is the entry of the
+# running dialogue: its offset in the executable, as nm (binutils) lists it.
 #   rootmax   the smallest address-space limit that a one-element pass fits
 #             in is found by bisection; a count of 65535 must then run out.
 #   pairmask  a 300 MB sentence under a 200 MB limit.
@@ -27,17 +29,29 @@ smallest_limit() {
   echo "$high"
 }
 
+# The offset of NAME::RunDialogue() in PROGRAM, as 8 uppercase hex digits.
+dialogue_offset() {
+  local address
+  address=$(nm -C "$program" | awk -v symbol="$name::RunDialogue()" \
+    'NF == 3 && $2 == "T" && $3 == symbol { print $1 }')
+  [[ -n "$address" ]] || return 1
+  printf '%08X' "$((16#$address))"
+}
+
 expect_report() {
   local status=$1 expected_out=$2
+  local location
+  location=$(dialogue_offset) || { echo "FAIL: nm lists no $name::RunDialogue() in $program"; return 1; }
   local report
-  report=$(sed -e 's/ at [0-9A-F]\{8\}\./ at ########./' "$scratch/err" | od -An -c | tr -s ' ')
+  report=$(od -An -c "$scratch/err" | tr -s ' ')
   local wanted
-  wanted=$(printf 'Exception EOutOfMemory in module %s at ########.\r\nOut of memory.\r\n\r\n' \
-    "$name" | od -An -c | tr -s ' ')
+  wanted=$(printf 'Exception EOutOfMemory in module %s at %s.\r\nOut of memory.\r\n\r\n' \
+    "$name" "$location" | od -An -c | tr -s ' ')
   local failed=0
   if [[ "$status" -ne 1 ]]; then echo "FAIL: exit code $status, not 1"; failed=1; fi
   if [[ "$report" != "$wanted" ]]; then
-    echo "FAIL: standard error is not the report:"; od -c "$scratch/err" | head; failed=1
+    echo "FAIL: standard error is not the report, located at $location:"; od -c "$scratch/err" | head
+    failed=1
   fi
   if ! cmp -s "$expected_out" "$scratch/out"; then
     echo "FAIL: standard output is not what was buffered:"; od -c "$scratch/out" | head; failed=1
