@@ -36,7 +36,11 @@ endforeach()
 install(FILES COPYRIGHT DESTINATION ${PACKAGE_DOCDIR} RENAME copyright)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${PACKAGE_DOCDIR})
 
-set(CPACK_GENERATOR DEB TGZ)
+# The .tar.gz comes from GNU tar through the External generator, since the
+# archive generator stores names in the order the file system lists them.
+set(CPACK_GENERATOR DEB External)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/TarPackage.cmake)
 set(CPACK_PACKAGE_DESCRIPTION "rootmax reads a count and that many integers, reduces each by repeated
 digit sums and prints the largest reduced value, how often the running
 maximum rose and the first element that reached it. pairmask reads one

@@ -16,20 +16,25 @@ endforeach()
 # machine's groff; a build without it makes the programs but no package.
 find_program(GROFF groff)
 set(PACKAGE_TEXTS)
-macro(package_text output)
+# Writes `output` from the text file or the manual page `source` (`kind` is
+# INPUT or PAGE).
+macro(package_text output kind source)
   add_custom_command(OUTPUT ${output}
-                     COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DOUTPUT=${output} ${ARGN}
+                     COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DVERSION=${PROJECT_VERSION}
+                             -DOUTPUT=${output} -D${kind}=${source}
                              -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
-                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake VERBATIM)
+                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake ${source} VERBATIM)
   list(APPEND PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/${output})
 endmacro()
-package_text(README.txt -DINPUT=${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
-package_text(COPYRIGHT.txt -DINPUT=${PROJECT_SOURCE_DIR}/COPYRIGHT)
+package_text(README.txt INPUT ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+package_text(COPYRIGHT.txt INPUT ${PROJECT_SOURCE_DIR}/COPYRIGHT)
 if(GROFF)
   foreach(program IN LISTS PACKAGE_PROGRAMS)
-    package_text(${program}.txt -DPAGE=${PROJECT_BINARY_DIR}/man/man1/${program}.1)
-    package_text(${program}.ru.txt -DPAGE=${PROJECT_BINARY_DIR}/man/ru/man1/${program}.1)
+    package_text(${program}.txt PAGE ${PROJECT_BINARY_DIR}/man/man1/${program}.1)
+    package_text(${program}.ru.txt PAGE ${PROJECT_BINARY_DIR}/man/ru/man1/${program}.1)
   endforeach()
+else()
+  message(NOTICE "groff not found: the Windows package's manuals cannot be made (install groff)")
 endif()
 add_custom_target(package_texts ALL DEPENDS ${PACKAGE_TEXTS})
 
