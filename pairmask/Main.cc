@@ -1,4 +1,22 @@
-#include "pairmask/Dialogue.h"
-#include "runtime/Console.h"
+#include <array>
+#include <string_view>
 
-int main() { return runtime::RunProgram(pairmask::RunDialogue); }
+#include "pairmask/Dialogue.h"
+#include "runtime/CommandLine.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kHelp = {
+    "Usage: pairmask",
+    "Sentence masking at the console: reads one sentence and masks with",
+    "asterisks the earlier word of every pair of neighbouring words whose",
+    "initials follow each other in CP866. Pipes and files carry CP866.",
+    "It takes no arguments but --help and --version, which it answers alone.",
+    "Manual: man pairmask, or pairmask.txt beside pairmask.exe on Windows."};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runtime::RunCommand(argc, argv, {.name = "pairmask", .help = kHelp},
+                             pairmask::RunDialogue);
+}

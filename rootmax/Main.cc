@@ -1,4 +1,22 @@
-#include "rootmax/Dialogue.h"
-#include "runtime/Console.h"
+#include <array>
+#include <string_view>
 
-int main() { return runtime::RunProgram(rootmax::RunDialogue); }
+#include "rootmax/Dialogue.h"
+#include "runtime/CommandLine.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kHelp = {
+    "Usage: rootmax",
+    "A digit-sum test at the console: asks for a count and that many integers,",
+    "reduces each by repeated digit sums to 10 or less and prints the largest",
+    "reduced value, how often the running maximum rose and the first element",
+    "that reached it; answer Y to test again. Pipes and files carry CP866.",
+    "It takes no arguments but --help and --version, which it answers alone.",
+    "Manual: man rootmax, or rootmax.txt beside rootmax.exe on Windows."};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runtime::RunCommand(argc, argv, {.name = "rootmax", .help = kHelp}, rootmax::RunDialogue);
+}

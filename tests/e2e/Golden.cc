@@ -55,6 +55,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> CaseArguments(const std::string& casePath) {
+  std::vector<std::string> arguments;
+  const std::optional<std::string> text = ReadWholeFile(casePath + ".args");
+  if (!text) return arguments;
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+  return arguments;
+}
+
 bool UpdateRequested() {
   const char* update = getenv("E2E_UPDATE");
   return update != nullptr && std::string_view(update) == "1";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Golden files and the byte comparison of what a program gave with them.
 namespace e2e {
@@ -12,6 +13,10 @@ constexpr std::string_view kLocationPlaceholder = "########";
 
 // The bytes of a file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The command-line arguments of the case: the lines of CASE.args, one
+// argument each, or none when the case has no such file.
+std::vector<std::string> CaseArguments(const std::string& casePath);
 
 // Whether E2E_UPDATE=1 asks the runner to rewrite golden files with what it got.
 bool UpdateRequested();

@@ -4,7 +4,8 @@
 //
 //   e2e_runner MODE PROGRAM CASE
 //
-// CASE is the path of the case without an extension. The stream modes are
+// CASE is the path of the case without an extension; CASE.args, if there is
+// one, gives the program's arguments, one a line. The stream modes are
 // told in StreamModes.h, the terminal modes and their scripts in Terminal.h
 // and Script.h. E2E_WRAPPER, if set, is a command that runs the program
 // (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows says that it is the Windows
@@ -25,7 +26,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "Golden.h"
 #include "Process.h"
 #include "StreamModes.h"
 #include "Terminal.h"
@@ -37,7 +41,8 @@ e2e::Verdict Judge(std::string_view modeName, const std::string& program,
                    const std::string& casePath) {
   std::optional<e2e::RenamedProgram> renamed;
   if (const char* fileName = getenv("E2E_PROGRAM_NAME")) renamed.emplace(program, fileName);
-  const std::vector<std::string> command = e2e::ProgramCommand(renamed ? renamed->Path() : program);
+  std::vector<std::string> command = e2e::ProgramCommand(renamed ? renamed->Path() : program);
+  for (std::string& argument : e2e::CaseArguments(casePath)) command.push_back(std::move(argument));
   if (const e2e::TerminalMode* mode = e2e::FindTerminalMode(modeName)) {
     return e2e::RunScript(*mode, command, casePath);
   }

@@ -1,0 +1,45 @@
+# The Windows .zip of the cross build, included by cmake/Packaging.cmake: the
+# two programs side by side with their manual as text, the README and the
+# copyright, every text with CR LF as Windows editors expect.
+
+# The file properties Explorer shows, from a resource script in each .exe.
+set(PACKAGE_DESCRIPTION_rootmax "rootmax: digit-sum test at the console")
+set(PACKAGE_DESCRIPTION_pairmask "pairmask: sentence masking at the console")
+foreach(program IN LISTS PACKAGE_PROGRAMS)
+  set(RC_PROGRAM ${program})
+  set(RC_DESCRIPTION "${PACKAGE_DESCRIPTION_${program}}")
+  configure_file(packaging/windows/VersionInfo.rc.in ${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+endforeach()
+
+# The texts of the package. The manual pages are rendered by the build
+# machine's groff; a build without it makes the programs but no package.
+find_program(GROFF groff)
+set(PACKAGE_TEXTS)
+# Writes `output` from the text file or the manual page `source` (`kind` is
+# INPUT or PAGE).
+macro(package_text output kind source)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DVERSION=${PROJECT_VERSION}
+                             -DOUTPUT=${output} -D${kind}=${source}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake ${source} VERBATIM)
+  list(APPEND PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/${output})
+endmacro()
+package_text(README.txt INPUT ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+package_text(COPYRIGHT.txt INPUT ${PROJECT_SOURCE_DIR}/COPYRIGHT)
+if(GROFF)
+  foreach(program IN LISTS PACKAGE_PROGRAMS)
+    package_text(${program}.txt PAGE ${PROJECT_BINARY_DIR}/man/man1/${program}.1)
+    package_text(${program}.ru.txt PAGE ${PROJECT_BINARY_DIR}/man/ru/man1/${program}.1)
+  endforeach()
+else()
+  message(NOTICE "groff not found: the Windows package's manuals cannot be made (install groff)")
+endif()
+add_custom_target(package_texts ALL DEPENDS ${PACKAGE_TEXTS})
+
+install(TARGETS ${PACKAGE_PROGRAMS} RUNTIME DESTINATION .)
+install(FILES ${PACKAGE_TEXTS} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SYSTEM_NAME win64)
