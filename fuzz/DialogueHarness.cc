@@ -15,6 +15,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/support/ReportMessages.h"
 #include "tests/support/ShowBytes.h"
 
 namespace fuzzing {
@@ -37,31 +38,6 @@ const runtime::IoError kCodes[] = {code::kFileNotFound,           code::kFileAcc
                                    runtime::IoError::System(101), runtime::IoError::System(106),
                                    runtime::IoError::System(21),  runtime::IoError::System(1)};
 
-// The report text of an I/O error, written out here rather than borrowed
-// from the runtime so that a wrong table entry shows.
-std::string Message(runtime::IoError error) {
-  const std::string number = "I/O error " + std::to_string(error.Code()) + ".";
-  if (error.IsSystem()) return number;
-  switch (error.Code()) {
-    case 2:
-      return "File not found.";
-    case 3:
-      return "Invalid filename.";
-    case 4:
-      return "Too many open files.";
-    case 5:
-      return "File access denied.";
-    case 100:
-      return "Read beyond end of file.";
-    case 101:
-      return "Disk full.";
-    case 106:
-      return "Invalid numeric input.";
-    default:
-      return number;
-  }
-}
-
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // Whether `report` is the report of one of `codes`, from this executable.
@@ -74,7 +50,7 @@ bool IsReportOf(const std::string& report, const std::vector<runtime::IoError>& 
   }
   const std::string rest = report.substr(head.size() + 8);
   for (const runtime::IoError code : codes) {
-    if (rest == ".\r\n" + Message(code) + "\r\n\r\n") return true;
+    if (rest == ".\r\n" + testing_support::ExpectedMessage(code) + "\r\n\r\n") return true;
   }
   return false;
 }

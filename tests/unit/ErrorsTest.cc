@@ -3,45 +3,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Errors.h"
+#include "runtime/Platform.h"
+#include "tests/support/ReportMessages.h"
+#include "tests/unit/PendingIoError.h"
 
 namespace {
 
-TEST(IoErrorMessage, Table) {
-  struct Row {
-    std::int32_t code;
-    std::string expected;
-  };
-  const Row rows[] = {
-      {2, "File not found"},
-      {3, "Invalid filename"},
-      {4, "Too many open files"},
-      {5, "File access denied"},
-      {100, "Read beyond end of file"},
-      {101, "Disk full"},
-      {106, "Invalid numeric input"},
-      {0, "I/O error 0"},
-      {1, "I/O error 1"},
-      {32, "I/O error 32"},
-      {102, "I/O error 102"},
-      {103, "I/O error 103"},
-      {104, "I/O error 104"},
-      {105, "I/O error 105"},
-      {-7, "I/O error -7"},
-      {2147483647, "I/O error 2147483647"},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(runtime::IoErrorMessage(row.code), row.expected) << "code " << row.code;
+TEST(IoErrorMessage, AgreesWithTheTableInBothNumberings) {
+  std::vector<runtime::IoError> codes = {-7, 2147483647, runtime::IoError::System(2147483647)};
+  for (std::int32_t code = 0; code <= 300; ++code) {
+    codes.push_back(code);
+    // errno values that the table would misname were they its own codes.
+    codes.push_back(runtime::IoError::System(code));
   }
-}
-
-TEST(IoErrorMessage, SystemNumbersAreToldAsNumbers) {
-  // errno values that the table would misname were they its own codes.
-  for (const std::int32_t number : {2, 3, 4, 5, 21, 100, 101, 104, 105, 106}) {
-    EXPECT_EQ(runtime::IoErrorMessage(runtime::IoError::System(number)),
-              "I/O error " + std::to_string(number))
-        << "errno " << number;
+  for (const runtime::IoError code : codes) {
+    EXPECT_EQ(runtime::IoErrorMessage(code) + ".", testing_support::ExpectedMessage(code))
+        << (code.IsSystem() ? "system error " : "code ") << code.Code();
   }
 }
 
@@ -76,8 +56,9 @@ TEST(ErrorReport, Format) {
   }
 }
 
-TEST(CheckIo, RaisesThePendingCodeOnceAndClearsIt) {
-  runtime::TakeIoError();
+using CheckIo = unit_support::NoPendingIoError;
+
+TEST_F(CheckIo, RaisesThePendingCodeOnceAndClearsIt) {
   const int marker = 0;
   runtime::SetIoError(106);
   runtime::SetIoError(5);
@@ -93,14 +74,6 @@ TEST(CheckIo, RaisesThePendingCodeOnceAndClearsIt) {
   }
   EXPECT_EQ(runtime::TakeIoError(), 0);
   EXPECT_NO_THROW(runtime::CheckIo(&marker));
-}
-
-TEST(CheckIo, SilentWithNothingPending) {
-  runtime::TakeIoError();
-  EXPECT_NO_THROW(runtime::CheckIo(nullptr));
-  runtime::SetIoError(32);
-  EXPECT_EQ(runtime::TakeIoError(), 32);
-  EXPECT_NO_THROW(runtime::CheckIo(nullptr));
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
+#include "tests/unit/PendingIoError.h"
 
 namespace {
 
 using testing_support::MemorySink;
+using OutputStream = unit_support::NoPendingIoError;
 
 // Bytes that differ from position to position, so that a reordering shows.
 std::string Numbered(std::size_t size, char first = 'A') {
@@ -28,8 +30,7 @@ std::vector<std::size_t> Sizes(const MemorySink& sink) {
   return sizes;
 }
 
-TEST(OutputStream, FileOrPipeGetsOnlyFullBuffers) {
-  runtime::TakeIoError();
+TEST_F(OutputStream, FileOrPipeGetsOnlyFullBuffers) {
   MemorySink sink(false);
   runtime::OutputStream out(sink);
   std::string all;
@@ -62,11 +63,9 @@ TEST(OutputStream, FileOrPipeGetsOnlyFullBuffers) {
   out.Flush();
   EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({128, 128, 128, 44}));
   EXPECT_EQ(sink.Bytes(), all);
-  EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
-TEST(OutputStream, ConsoleGetsEveryStatementAtOnce) {
-  runtime::TakeIoError();
+TEST_F(OutputStream, ConsoleGetsEveryStatementAtOnce) {
   MemorySink sink(true);
   runtime::OutputStream out(sink);
   out.WriteText("Count = ");
@@ -90,10 +89,9 @@ TEST(OutputStream, ConsoleGetsEveryStatementAtOnce) {
   out.EndStatement();
   EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({8, 6, 128, 128, 46}));
   EXPECT_EQ(sink.Bytes(), "Count = 10 0\r\n" + line + "\r\n");
-  EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
-TEST(OutputStream, WriteInteger) {
+TEST_F(OutputStream, WriteInteger) {
   struct Row {
     std::int32_t value;
     std::string expected;
@@ -121,7 +119,7 @@ TEST(OutputStream, WriteInteger) {
   }
 }
 
-TEST(OutputStream, IntegerAcrossTheBufferEdge) {
+TEST_F(OutputStream, IntegerAcrossTheBufferEdge) {
   MemorySink sink(false);
   runtime::OutputStream out(sink);
   out.WriteText(std::string(125, '.'));
@@ -131,24 +129,13 @@ TEST(OutputStream, IntegerAcrossTheBufferEdge) {
   EXPECT_EQ(sink.Bytes(), std::string(125, '.') + "-2147483648");
 }
 
-TEST(OutputStream, RefusedWriteLeavesItsCode) {
-  runtime::TakeIoError();
+TEST_F(OutputStream, FirstRefusalSticksAndClosesTheStream) {
   MemorySink sink(true);
-  sink.FailAfter(0, 28);
-  runtime::OutputStream out(sink);
-  out.WriteText("lost");
-  out.EndStatement();
-  EXPECT_EQ(runtime::TakeIoError(), 28);
-  EXPECT_EQ(runtime::TakeIoError(), 0);
-}
-
-TEST(OutputStream, FirstRefusalSticksAndClosesTheStream) {
-  runtime::TakeIoError();
-  MemorySink sink(false);
   runtime::OutputStream out(sink);
   sink.FailAfter(0, runtime::IoError::System(28));
   out.WriteText("first");
-  out.Flush();
+  out.EndStatement();
+  EXPECT_EQ(runtime::TakeIoError(), runtime::IoError::System(28));
   // The device takes bytes again, as a disk does once space is freed: the
   // stream still writes nothing, so no gap opens in what it received.
   sink.FailAfter(static_cast<std::size_t>(-1), {});
@@ -157,12 +144,10 @@ TEST(OutputStream, FirstRefusalSticksAndClosesTheStream) {
   out.Flush();
   EXPECT_EQ(sink.WriteCount(), 1u);
   EXPECT_EQ(sink.Bytes(), "");
-  EXPECT_EQ(runtime::TakeIoError(), runtime::IoError::System(28));
-  EXPECT_EQ(runtime::TakeIoError(), 0);
+  EXPECT_FALSE(runtime::TakeIoError()) << "a second refusal, or the first one again";
 }
 
-TEST(OutputStream, RefusalOfAFullBufferInAFile) {
-  runtime::TakeIoError();
+TEST_F(OutputStream, RefusalOfAFullBufferInAFile) {
   MemorySink sink(false);
   sink.FailAfter(130, runtime::io_code::kDiskFull);
   runtime::OutputStream out(sink);
