@@ -230,7 +230,7 @@ std::vector<Outcome> RunStream(const std::string& input, const std::vector<std::
         stream.FinishLine();
         break;
     }
-    outcome.code = runtime::TakeIoError();
+    outcome.code = runtime::TakeIoError().Code();
     if (op == Op::kReadBounded || op == Op::kReadUnbounded) {
       Check(outcome.text.find_first_of(std::string_view("\n\r\x1A", 3)) == std::string::npos,
             "a line read delivered LF, CR or 0x1A");

@@ -290,8 +290,8 @@ std::string_view ModuleName() {
   if (length == 0 || length >= kLongestPath) return {};
   const std::wstring_view full(path, length);
   const std::wstring_view file = full.substr(full.find_last_of(L"\\/") + 1);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()),
-                                       name, static_cast<int>(sizeof name), nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), name,
+                                       static_cast<int>(sizeof name), nullptr, nullptr);
   return std::string_view(name, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 

@@ -17,8 +17,8 @@ Child::Child(const std::filesystem::path& program, const std::array<HANDLE, 3>& 
   startup.hStdError = handles[2];
   PROCESS_INFORMATION started = {};
   // No console: the program meets only the handles it is given.
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      DETACHED_PROCESS, nullptr, nullptr, &startup, &started)) {
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                      nullptr, nullptr, &startup, &started)) {
     throw WindowsFailure("CreateProcess " + Utf8(program));
   }
   CloseHandle(started.hThread);

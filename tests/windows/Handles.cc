@@ -74,7 +74,8 @@ std::string ReadBack(const Handle& file) {
   std::string bytes;
   char chunk[kChunkSize];
   DWORD got = 0;
-  while (ReadFile(file.Get(), chunk, kChunkSize, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  while (ReadFile(file.Get(), chunk, kChunkSize, &got, nullptr) && got > 0)
+    bytes.append(chunk, got);
   return bytes;
 }
 

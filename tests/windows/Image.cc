@@ -42,8 +42,8 @@ CodeSections::CodeSections(const std::filesystem::path& program) {
   if (dos.e_magic != IMAGE_DOS_SIGNATURE || nt.Signature != IMAGE_NT_SIGNATURE) {
     throw BrokenCase(Utf8(program) + " is no PE executable");
   }
-  const std::size_t table = headers + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
-                            nt.FileHeader.SizeOfOptionalHeader;
+  const std::size_t table =
+      headers + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
   for (std::size_t i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
     const auto section = At<IMAGE_SECTION_HEADER>(image, table + i * sizeof(IMAGE_SECTION_HEADER));
     if ((section.Characteristics & IMAGE_SCN_CNT_CODE) == 0) continue;
@@ -53,8 +53,9 @@ CodeSections::CodeSections(const std::filesystem::path& program) {
 }
 
 bool CodeSections::Holds(std::uint32_t offset) const {
-  return std::any_of(ranges_.begin(), ranges_.end(),
-                     [&](const Range& range) { return offset >= range.start && offset < range.end; });
+  return std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& range) {
+    return offset >= range.start && offset < range.end;
+  });
 }
 
 bool CodeSections::HoldLocations(std::string_view bytes) const {
@@ -74,7 +75,8 @@ std::vector<std::uint32_t> ReportLocations(std::string_view bytes) {
   for (std::size_t at = bytes.find(kBefore); at != std::string_view::npos;
        at = bytes.find(kBefore, at + 1)) {
     const std::size_t digits = at + kBefore.size();
-    if (digits + kLocationDigits >= bytes.size() || bytes[digits + kLocationDigits] != '.') continue;
+    if (digits + kLocationDigits >= bytes.size() || bytes[digits + kLocationDigits] != '.')
+      continue;
     std::uint32_t value = 0;
     bool hex = true;
     for (std::size_t i = digits; i < digits + kLocationDigits && hex; ++i) {
