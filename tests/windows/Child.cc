@@ -7,6 +7,12 @@
 
 namespace e2e {
 
+namespace {
+
+constexpr int kStartAttempts = 3;
+
+}  // namespace
+
 Child::Child(const std::filesystem::path& program, const std::array<HANDLE, 3>& handles) {
   std::wstring commandLine = L"\"" + program.wstring() + L"\"";
   STARTUPINFOW startup = {};
@@ -16,11 +22,16 @@ Child::Child(const std::filesystem::path& program, const std::array<HANDLE, 3>& 
   startup.hStdOutput = handles[1];
   startup.hStdError = handles[2];
   PROCESS_INFORMATION started = {};
-  // No console: the program meets only the handles it is given.
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                      nullptr, nullptr, &startup, &started)) {
-    throw WindowsFailure("CreateProcess " + Utf8(program));
+  // No console: the program meets only the handles it is given. Wine now
+  // and then fails a start under load with ERROR_INTERNAL_ERROR, which a
+  // second try gets past.
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < kStartAttempts && !ok; ++attempt) {
+    ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        DETACHED_PROCESS, nullptr, nullptr, &startup, &started);
+    if (!ok && GetLastError() != ERROR_INTERNAL_ERROR) break;
   }
+  if (!ok) throw WindowsFailure("CreateProcess " + Utf8(program));
   CloseHandle(started.hThread);
   process_ = Handle(started.hProcess);
 }

@@ -23,8 +23,9 @@ enum class OutputWiring { kPipe, kFile, kNul, kClosed, kReaderGone };
 // How standard error is given to the program.
 enum class ErrorWiring { kPipe, kClosed, kSameAsOutput };
 
-// When the reader of standard output leaves, once it has CASE.out.
-enum class Leaving { kNever, kBeforeInputEnds, kWhileWriting };
+// When the reader of standard output leaves, once it has CASE.out: before
+// the input ends, or before the rest of it (CASE.later) is written.
+enum class Leaving { kNever, kBeforeInputEnds, kBeforeLaterInput };
 
 // One mode: the three wirings, when the reader leaves, and how many runs
 // must give the same error report.
@@ -59,13 +60,15 @@ constexpr WindowsMode kModes[] = {
     {"reader-gone-at-end", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe,
      Leaving::kBeforeInputEnds, 1},
     {"reader-leaves", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe,
-     Leaving::kWhileWriting, 1},
+     Leaving::kBeforeLaterInput, 1},
     {"twice", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe, Leaving::kNever, 2},
 };
 
 // What the golden files of a case say.
 struct Expected {
   std::string input;
+  // What is written once the reader has left.
+  std::string later;
   std::string out;
   std::string err;
   long long status = 0;
@@ -107,6 +110,7 @@ Expected LoadExpected(const WindowsMode& mode, const std::string& casePath) {
   expected.out = Golden(casePath + ".out");
   expected.err = PlatformGolden(casePath, ".err");
   expected.status = GoldenNumber(casePath + ".status");
+  if (mode.leaving == Leaving::kBeforeLaterInput) expected.later = Golden(casePath + ".later");
   if (mode.input == InputWiring::kSharedFile) expected.offset = GoldenNumber(casePath + ".offset");
   if (mode.input == InputWiring::kNul && !expected.input.empty()) {
     throw BrokenCase("nul-stdin needs a case with empty input");
@@ -177,16 +181,15 @@ void WireError(const WindowsMode& mode, Wiring& wiring) {
 }
 
 // The reader of standard output leaves as the mode says, once it has
-// CASE.out; false after a hang.
-bool LeaveAsTold(const WindowsMode& mode, std::optional<Feeder>& feeder,
+// CASE.out and the input is written; false after a hang.
+bool LeaveAsTold(const WindowsMode& mode, const Expected& expected, std::optional<Feeder>& feeder,
                  std::optional<Collector>& out, ULONGLONG deadline) {
   if (mode.leaving == Leaving::kNever) return true;
-  if (!out->AwaitDone(deadline)) return false;
-  // The order matters: the reader goes first, then the program sees the
-  // end of its input and makes its final flush into the void.
-  if (mode.leaving == Leaving::kBeforeInputEnds && !feeder->AwaitWritten(deadline)) return false;
+  if (!out->AwaitDone(deadline) || !feeder->AwaitWritten(deadline)) return false;
+  // The order matters: the program is waiting for input, the reader goes,
+  // and only then what the program reads next makes it write into the void.
   out->Close();
-  if (mode.leaving == Leaving::kBeforeInputEnds) feeder->Close();
+  feeder->Finish(expected.later);
   return true;
 }
 
@@ -202,8 +205,7 @@ std::optional<Got> RunOnce(const WindowsMode& mode, const std::filesystem::path&
   for (Handle& end : wiring.childEnds) end.Close();
   std::optional<Feeder> feeder;
   if (wiring.input.IsOpen()) {
-    feeder.emplace(std::move(wiring.input), expected.input,
-                   mode.leaving != Leaving::kBeforeInputEnds);
+    feeder.emplace(std::move(wiring.input), expected.input, mode.leaving == Leaving::kNever);
   }
   std::optional<Collector> out;
   std::optional<std::size_t> limit;
@@ -211,7 +213,7 @@ std::optional<Got> RunOnce(const WindowsMode& mode, const std::filesystem::path&
   if (wiring.outReader.IsOpen()) out.emplace(std::move(wiring.outReader), limit);
   std::optional<Collector> err;
   if (wiring.errReader.IsOpen()) err.emplace(std::move(wiring.errReader), std::nullopt);
-  const bool left = LeaveAsTold(mode, feeder, out, deadline);
+  const bool left = LeaveAsTold(mode, expected, feeder, out, deadline);
   const std::optional<DWORD> status = child.Await(left ? deadline : 0);
   if (!status) return std::nullopt;
   Got got{out ? out->TakeBytes() : "", err ? err->TakeBytes() : "", *status, std::nullopt};

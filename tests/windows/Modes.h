@@ -21,8 +21,9 @@
 //   reader-gone         standard output a pipe whose reader has gone
 //   reader-gone-at-end  the reader leaves once it has CASE.out, before the
 //                       input ends and the program makes its final flush
-//   reader-leaves       the reader leaves once it has CASE.out, while the
-//                       program goes on writing
+//   reader-leaves       the reader leaves once it has CASE.out, and only then
+//                       the rest of the input, CASE.later, is written, so
+//                       that the program goes on writing without a reader
 //   twice               the pipe mode run twice, whose error reports must be
 //                       the same to the byte, location included
 // Every error report's location must lie in a code section of the program.

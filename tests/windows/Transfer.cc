@@ -30,7 +30,16 @@ bool Worker::Await(ULONGLONG deadline) {
 }
 
 Feeder::Feeder(Handle pipe, std::string_view bytes, bool closeAtEnd)
-    : pipe_(std::move(pipe)), bytes_(bytes), closeAtEnd_(closeAtEnd), worker_(Run, this) {}
+    : pipe_(std::move(pipe)), bytes_(bytes), closeAtEnd_(closeAtEnd) {
+  worker_.emplace(Run, this);
+}
+
+void Feeder::Finish(std::string_view more) {
+  worker_->Join();
+  bytes_ = more;
+  closeAtEnd_ = true;
+  worker_.emplace(Run, this);
+}
 
 DWORD WINAPI Feeder::Run(void* self) {
   Feeder& feeder = *static_cast<Feeder*>(self);

@@ -33,17 +33,18 @@ class Worker {
   Handle thread_;
 };
 
-// Writes `bytes` into a pipe, and closes it at the end unless told to keep it.
+// Writes a program's input into a pipe: all of it, or in two parts.
 class Feeder {
  public:
-  // Starts writing `bytes` into `pipe`.
+  // Starts writing `bytes` into `pipe`, which it closes at the end unless
+  // told to keep it open for more.
   Feeder(Handle pipe, std::string_view bytes, bool closeAtEnd);
 
   // Waits until every byte is written, or the program stopped reading, but
   // not past `deadline`; whether that came.
-  bool AwaitWritten(ULONGLONG deadline) { return worker_.Await(deadline); }
-  // Closes the pipe, which ends the program's input.
-  void Close() { pipe_.Close(); }
+  bool AwaitWritten(ULONGLONG deadline) { return worker_->Await(deadline); }
+  // Once the first part is written, starts writing `more`, then closes the pipe.
+  void Finish(std::string_view more);
 
  private:
   static DWORD WINAPI Run(void* self);
@@ -51,7 +52,7 @@ class Feeder {
   Handle pipe_;
   std::string_view bytes_;
   bool closeAtEnd_;
-  Worker worker_;
+  std::optional<Worker> worker_;
 };
 
 // Reads a pipe until its end, or until `limit` bytes have come.
