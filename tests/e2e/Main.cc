@@ -7,9 +7,10 @@
 // CASE is the path of the case without an extension. The stream modes are
 // told in StreamModes.h, the terminal modes and their scripts in Terminal.h
 // and Script.h. E2E_WRAPPER, if set, is a command that runs the program
-// (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows says that it is the Windows
-// build, whose reports name the module rootmax.exe and which prefers a
-// case's CASE.windows.err golden file. With E2E_UPDATE=1 the stream modes that see standard
+// (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows or wine says that it is the
+// Windows build, whose reports name the module rootmax.exe and which prefers
+// a case's CASE.windows.err golden file (on wine's Unix handles
+// CASE.wine.err before it). With E2E_UPDATE=1 the stream modes that see standard
 // output and standard error apart write what they got into the golden files
 // instead of comparing; the others compare as always.
 //
