@@ -15,10 +15,10 @@
 namespace e2e {
 
 // How standard input is given to the program.
-enum class InputWiring { kPipe, kSharedFile, kNul, kClosed };
+enum class InputWiring { kPipe, kSharedFile, kNul, kClosed, kInvalid };
 
 // How standard output is given to the program.
-enum class OutputWiring { kPipe, kFile, kNul, kClosed, kReaderGone };
+enum class OutputWiring { kPipe, kFile, kNul, kClosed, kInvalid, kReaderGone };
 
 // How standard error is given to the program.
 enum class ErrorWiring { kPipe, kClosed, kSameAsOutput };
@@ -52,6 +52,10 @@ constexpr WindowsMode kModes[] = {
     {"stdin-closed", InputWiring::kClosed, OutputWiring::kPipe, ErrorWiring::kPipe, Leaving::kNever,
      1},
     {"stdout-closed", InputWiring::kPipe, OutputWiring::kClosed, ErrorWiring::kPipe,
+     Leaving::kNever, 1},
+    {"stdin-invalid", InputWiring::kInvalid, OutputWiring::kPipe, ErrorWiring::kPipe,
+     Leaving::kNever, 1},
+    {"stdout-invalid", InputWiring::kPipe, OutputWiring::kInvalid, ErrorWiring::kPipe,
      Leaving::kNever, 1},
     {"stderr-closed", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kClosed,
      Leaving::kNever, 1},
@@ -94,12 +98,17 @@ struct Wiring {
   Handle outReader;
   Handle errReader;
   bool errorSameAsOutput = false;
+  // The standard handles given as INVALID_HANDLE_VALUE.
+  std::array<bool, 3> invalid = {};
 
   std::array<HANDLE, 3> ChildHandles() const {
     std::array<HANDLE, 3> handles = {childEnds[0].Get(), childEnds[1].Get(), childEnds[2].Get()};
     if (sharedInput.IsOpen()) handles[0] = sharedInput.Get();
     if (outFile.IsOpen()) handles[1] = outFile.Get();
     if (errorSameAsOutput) handles[2] = handles[1];
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      if (invalid[i]) handles[i] = INVALID_HANDLE_VALUE;
+    }
     return handles;
   }
 };
@@ -141,6 +150,9 @@ void WireInput(const WindowsMode& mode, const std::string& casePath, Wiring& wir
       break;
     case InputWiring::kClosed:
       break;
+    case InputWiring::kInvalid:
+      wiring.invalid[0] = true;
+      break;
   }
 }
 
@@ -158,6 +170,9 @@ void WireOutput(const WindowsMode& mode, Wiring& wiring) {
       MakeInheritable(wiring.childEnds[1]);
       break;
     case OutputWiring::kClosed:
+      break;
+    case OutputWiring::kInvalid:
+      wiring.invalid[1] = true;
       break;
     case OutputWiring::kReaderGone: {
       Handle reader;

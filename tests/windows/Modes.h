@@ -18,6 +18,7 @@
 //   nul-stdout          standard output NUL; only standard error and the exit
 //                       code are compared
 //   stdin-closed, stdout-closed, stderr-closed  a null standard handle
+//   stdin-invalid, stdout-invalid  INVALID_HANDLE_VALUE as the standard handle
 //   reader-gone         standard output a pipe whose reader has gone
 //   reader-gone-at-end  the reader leaves once it has CASE.out, before the
 //                       input ends and the program makes its final flush
