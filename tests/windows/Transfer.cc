@@ -1,6 +1,7 @@
 #include "Transfer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Failure.h"
 
