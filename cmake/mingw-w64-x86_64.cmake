@@ -18,3 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C++ runtime goes into each .exe, so that it runs with no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(BUILD_TESTING OFF CACHE BOOL "The tests run on the build machine, not in this build")
+
+# Without a build type the programs are built for release and stripped: the
+# debug information of RelWithDebInfo would be most of each .exe.
+set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type; Release unless given")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)

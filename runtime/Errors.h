@@ -82,13 +82,15 @@ void CheckIo(const void* address);
 // The error report, held in place so that building it needs no memory.
 class ReportText {
  public:
+  // The most bytes a report holds.
+  static constexpr std::size_t kCapacity = 1024;
   // Appends `text`, cutting it where the room ends.
   void Append(std::string_view text);
   // The report built so far.
   std::string_view View() const { return std::string_view(bytes_, size_); }
 
  private:
-  char bytes_[1024];
+  char bytes_[kCapacity];
   std::size_t size_ = 0;
 };
 

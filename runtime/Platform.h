@@ -70,8 +70,9 @@ ByteSink& StandardOutput();
 // The process's standard error, where the error report goes.
 ByteSink& StandardError();
 
-// The file name of the running executable, without its directory; it is
-// found without asking for memory, so that a report can name it when none is left.
+// The file name of the running executable, without its directory, in the
+// form StandardError() takes (UTF-8 on Windows); it is found without asking
+// for memory, so that a report can name it when none is left.
 std::string_view ModuleName();
 
 // The offset of a code address from the executable's load address.

@@ -4,6 +4,7 @@
 // (a handle that GetConsoleMode accepts) is recoded: its UTF-16 text is
 // converted from and to CP866 here, so that every console shows the
 // programs' text whatever code page it is set to, and none is changed.
+// Every conversion is kernel32's, so the programs link no USER32.
 #include "runtime/Platform.h"
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "runtime/Errors.h"
+#include "runtime/Streams.h"
 
 namespace runtime {
 namespace {
@@ -21,7 +23,11 @@ namespace {
 // The code page of the programs' bytes.
 constexpr UINT kProgramCodePage = 866;
 // The most bytes or UTF-16 units moved by one call; each CP866 byte is one unit.
-constexpr std::size_t kChunk = 128;
+constexpr std::size_t kChunk = kStreamBufferSize;
+// The most UTF-16 units of a path on Windows, its terminating null included.
+constexpr DWORD kLongestPath = 32768;
+// The most UTF-16 units of the report: never more than its bytes.
+constexpr std::size_t kReportUnits = ReportText::kCapacity;
 // Raised for nothing: it only tells the system's filter what is being asked.
 constexpr DWORD kReportException = 0xE0524550;
 
@@ -36,6 +42,20 @@ bool IsConsoleHandle(HANDLE handle) {
 }
 
 DWORD ChunkSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kChunk)); }
+
+// Writes UTF-16 text to a console, which shows it whatever its code page.
+IoError WriteConsoleUnits(HANDLE console, const wchar_t* units, DWORD count) {
+  while (count > 0) {
+    DWORD put = 0;
+    if (!WriteConsoleW(console, units, count, &put, nullptr)) {
+      return RefusalCode(io_code::kNotOpenForOutput);
+    }
+    if (put == 0) return io_code::kDiskFull;
+    units += put;
+    count -= put;
+  }
+  return {};
+}
 
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
@@ -157,7 +177,7 @@ class ConsoleSink final : public ByteSink {
       const int count = MultiByteToWideChar(codePage_, 0, data, static_cast<int>(chunk), units,
                                             static_cast<int>(kChunk));
       if (count <= 0) return RefusalCode(io_code::kNotOpenForOutput);
-      if (const IoError refused = WriteUnits(units, static_cast<DWORD>(count))) {
+      if (const IoError refused = WriteConsoleUnits(handle_, units, static_cast<DWORD>(count))) {
         return refused;
       }
       data += chunk;
@@ -169,42 +189,31 @@ class ConsoleSink final : public ByteSink {
   bool IsConsole() override { return true; }
 
  private:
-  IoError WriteUnits(const wchar_t* units, DWORD count) {
-    while (count > 0) {
-      DWORD put = 0;
-      if (!WriteConsoleW(handle_, units, count, &put, nullptr)) {
-        return RefusalCode(io_code::kNotOpenForOutput);
-      }
-      if (put == 0) return io_code::kDiskFull;
-      units += put;
-      count -= put;
-    }
-    return {};
-  }
-
   HANDLE handle_;
   UINT codePage_;
 };
 
-// Where the error report goes: it arrives in the ANSI code page and leaves
-// in the OEM one, converted piece by piece in a buffer of its own, since
-// memory may be what ran out.
+// Where the error report goes. It comes in one write, ASCII save the module
+// name in UTF-8, and is converted whole, so that no character is split: a
+// console gets it as UTF-16, which reads right whatever the console's code
+// page; a file or a pipe gets it in the OEM code page. Its buffers are its
+// own, since memory may be what ran out.
 class ReportSink final : public ByteSink {
  public:
-  explicit ReportSink(ByteSink& device) : device_(device) {}
+  ReportSink(HANDLE handle, ByteSink& device) : handle_(handle), device_(device) {}
 
   IoError Write(const char* data, std::size_t size) override {
-    if (!SystemWantsReport()) return {};
-    while (size > 0) {
-      const DWORD chunk = ChunkSize(size);
-      char oem[kChunk];
-      std::copy_n(data, chunk, oem);
-      CharToOemBuffA(oem, oem, chunk);
-      if (const IoError refused = device_.Write(oem, chunk)) return refused;
-      data += chunk;
-      size -= chunk;
+    if (size == 0 || !SystemWantsReport()) return {};
+    const int count = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), units_,
+                                          static_cast<int>(kReportUnits));
+    if (count <= 0) return static_cast<std::int32_t>(GetLastError());
+    if (IsConsoleHandle(handle_)) {
+      return WriteConsoleUnits(handle_, units_, static_cast<DWORD>(count));
     }
-    return {};
+    const int made = WideCharToMultiByte(CP_OEMCP, 0, units_, count, oem_,
+                                         static_cast<int>(sizeof oem_), nullptr, nullptr);
+    if (made <= 0) return static_cast<std::int32_t>(GetLastError());
+    return device_.Write(oem_, static_cast<std::size_t>(made));
   }
 
   bool IsConsole() override { return device_.IsConsole(); }
@@ -222,7 +231,11 @@ class ReportSink final : public ByteSink {
     return UnhandledExceptionFilter(&pointers) != EXCEPTION_CONTINUE_SEARCH;
   }
 
+  HANDLE handle_;
   ByteSink& device_;
+  wchar_t units_[kReportUnits];
+  // A double-byte OEM code page takes two bytes for a unit.
+  char oem_[2 * kReportUnits];
 };
 
 // The three standard streams, opened together on the console's first use;
@@ -237,10 +250,9 @@ struct StandardStreams {
         fileOutput(outputHandle),
         consoleOutput(outputHandle, kProgramCodePage),
         fileError(errorHandle),
-        consoleError(errorHandle, CP_OEMCP),
         input(IsConsoleHandle(inputHandle) ? static_cast<ByteSource&>(consoleInput) : fileInput),
         output(IsConsoleHandle(outputHandle) ? static_cast<ByteSink&>(consoleOutput) : fileOutput),
-        report(IsConsoleHandle(errorHandle) ? static_cast<ByteSink&>(consoleError) : fileError) {}
+        report(errorHandle, fileError) {}
 
   HANDLE inputHandle;
   HANDLE outputHandle;
@@ -250,7 +262,6 @@ struct StandardStreams {
   FileSink fileOutput;
   ConsoleSink consoleOutput;
   FileSink fileError;
-  ConsoleSink consoleError;
   ByteSource& input;
   ByteSink& output;
   ReportSink report;
@@ -269,12 +280,19 @@ ByteSink& StandardOutput() { return Streams().output; }
 
 ByteSink& StandardError() { return Streams().report; }
 
+// The name in UTF-8, the report's own form here: every letter of it
+// survives until the report is converted for where it goes.
 std::string_view ModuleName() {
-  static char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  const std::string_view full(path, length);
-  return full.substr(full.find_last_of("\\/") + 1);
+  static wchar_t path[kLongestPath];
+  // A UTF-16 unit takes at most three bytes of UTF-8.
+  static char name[3 * kLongestPath];
+  const DWORD length = GetModuleFileNameW(nullptr, path, kLongestPath);
+  if (length == 0 || length >= kLongestPath) return {};
+  const std::wstring_view full(path, length);
+  const std::wstring_view file = full.substr(full.find_last_of(L"\\/") + 1);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), name,
+                                       static_cast<int>(sizeof name), nullptr, nullptr);
+  return std::string_view(name, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
 std::uint32_t ImageOffset(const void* address) {

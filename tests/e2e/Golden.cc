@@ -47,6 +47,16 @@ void DumpAround(std::string_view label, std::string_view bytes, std::size_t offs
   for (std::size_t row = first; row < last; row += 16) DumpRow(bytes, row, offset);
 }
 
+std::string_view Platform() {
+  const char* platform = getenv("E2E_PLATFORM");
+  return platform != nullptr ? platform : "";
+}
+
+std::optional<std::string> OwnGolden(const std::string& casePath, std::string_view platform,
+                                     std::string_view extension) {
+  return ReadWholeFile(casePath + "." + std::string(platform) + std::string(extension));
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -83,15 +93,14 @@ std::optional<long long> ParseNumber(const std::string& text) {
   return value;
 }
 
-bool WindowsBuild() {
-  const char* platform = getenv("E2E_PLATFORM");
-  return platform != nullptr && std::string_view(platform) == "windows";
-}
+bool WindowsBuild() { return Platform() == "windows" || Platform() == "wine"; }
 
 std::string PlatformGolden(const std::string& casePath, std::string_view extension) {
+  if (Platform() == "wine") {
+    if (std::optional<std::string> own = OwnGolden(casePath, "wine", extension)) return *own;
+  }
   if (WindowsBuild()) {
-    std::optional<std::string> own = ReadWholeFile(casePath + ".windows" + std::string(extension));
-    if (own) return *own;
+    if (std::optional<std::string> own = OwnGolden(casePath, "windows", extension)) return *own;
   }
   return PlatformModules(Golden(casePath + std::string(extension)));
 }

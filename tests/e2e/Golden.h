@@ -31,13 +31,16 @@ std::optional<long long> ParseNumber(const std::string& text);
 // The number held by a golden file; a file without one breaks the case.
 long long GoldenNumber(const std::string& path);
 
-// Whether E2E_PLATFORM=windows says that the program judged is the Windows build.
+// Whether E2E_PLATFORM says that the program judged is the Windows build:
+// `windows` on Windows's own handles, `wine` on the Unix pipes and files that
+// wine hands it.
 bool WindowsBuild();
 
 // The bytes of the golden file CASE + `extension` for the build judged. The
 // Windows build takes CASE.windows + `extension` as it is where there is one
 // (a case in which that system answers otherwise, with its own error
-// numbers), else the shared file with the module of every error report
+// numbers), on wine's Unix handles CASE.wine + `extension` before that (wine's
+// own numbers); else the shared file with the module of every error report
 // named as it is there, by its file name (rootmax.exe).
 std::string PlatformGolden(const std::string& casePath, std::string_view extension);
 

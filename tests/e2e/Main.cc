@@ -8,14 +8,14 @@
 // one, gives the program's arguments, one a line. The stream modes are
 // told in StreamModes.h, the terminal modes and their scripts in Terminal.h
 // and Script.h. E2E_WRAPPER, if set, is a command that runs the program
-// (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows says that it is the Windows
-// build, whose reports name the module rootmax.exe and which prefers a
-// case's CASE.windows.err golden file. E2E_PROGRAM_NAME, if set, is a file
-// name to run the program under: a hard link of that name in a scratch
-// folder beside it. With E2E_UPDATE=1 the stream modes that see standard
-// output and standard error apart, and the terminal modes for their pipes,
-// write what they got into the golden files instead of comparing; the
-// others compare as always.
+// (`E2E_WRAPPER=wine`); E2E_PLATFORM=windows or wine says that it is the
+// Windows build, whose reports name the module rootmax.exe and which prefers
+// a case's CASE.windows.err golden file (on wine's Unix handles
+// CASE.wine.err before it). E2E_PROGRAM_NAME, if set, is a file name to run
+// the program under: a hard link of that name in a scratch folder beside it.
+// With E2E_UPDATE=1 the stream modes that see standard output and standard
+// error apart, and the terminal modes for their pipes, write what they got
+// into the golden files instead of comparing; the others compare as always.
 //
 // Exit code: 0 pass, 1 mismatch, 2 broken case.
 
