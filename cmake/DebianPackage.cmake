@@ -41,12 +41,14 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${PACKAGE_DO
 set(CPACK_GENERATOR DEB External)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/TarPackage.cmake)
-set(CPACK_PACKAGE_DESCRIPTION "rootmax reads a count and that many integers, reduces each by repeated
-digit sums and prints the largest reduced value, how often the running
-maximum rose and the first element that reached it. pairmask reads one
-sentence and masks with asterisks the earlier word of every pair of
-neighbouring words whose initials follow each other in CP866.
-Pipes and files carry CP866; a terminal gets its own character set.")
+# The description: each program's sentences, then what they share.
+set(CPACK_PACKAGE_DESCRIPTION "")
+foreach(program IN LISTS PACKAGE_PROGRAMS)
+  get_property(description GLOBAL PROPERTY CONSOLE_PROGRAM_DESCRIPTION_${program})
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "${description}\n")
+endforeach()
+string(APPEND CPACK_PACKAGE_DESCRIPTION
+       "Pipes and files carry CP866; a terminal gets its own character set.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -11,7 +11,8 @@ include(GNUInstallDirs)
 set(PACKAGE_NAME rootmax-pairmask)
 set(PACKAGE_RELEASE 1)
 set(PACKAGE_CONTACT "rootmax and pairmask developers <maintainers@example.org>")
-set(PACKAGE_PROGRAMS rootmax pairmask)
+# The programs that add_console_program declared.
+get_property(PACKAGE_PROGRAMS GLOBAL PROPERTY CONSOLE_PROGRAMS)
 set(PACKAGE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
 
 # The manual pages, with the project's version in their headers.

@@ -3,11 +3,9 @@
 # copyright, every text with CR LF as Windows editors expect.
 
 # The file properties Explorer shows, from a resource script in each .exe.
-set(PACKAGE_DESCRIPTION_rootmax "rootmax: digit-sum test at the console")
-set(PACKAGE_DESCRIPTION_pairmask "pairmask: sentence masking at the console")
 foreach(program IN LISTS PACKAGE_PROGRAMS)
   set(RC_PROGRAM ${program})
-  set(RC_DESCRIPTION "${PACKAGE_DESCRIPTION_${program}}")
+  get_property(RC_DESCRIPTION GLOBAL PROPERTY CONSOLE_PROGRAM_SUMMARY_${program})
   configure_file(packaging/windows/VersionInfo.rc.in ${program}.rc @ONLY)
   target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
 endforeach()
