@@ -1,0 +1,237 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Sixteen bytes at a time: the byte scans of the streams and of the masking
+// scan. SSE2 is the x86-64 baseline and NEON that of AArch64, so neither
+// needs a run-time check; any other target, or a build configured with
+// PORTABLE_SIMD_FALLBACK, gets plain loops that give the same results. This
+// is the only file that includes the compiler's vector headers.
+#if defined(__SSE2__) && !defined(PORTABLE_SIMD_FALLBACK)
+#include <emmintrin.h>
+#define BYTE_SCAN_SSE2 1
+#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(PORTABLE_SIMD_FALLBACK)
+#include <arm_neon.h>
+#define BYTE_SCAN_NEON 1
+#endif
+
+namespace byte_scan {
+
+// The number of bytes that one vector holds.
+inline constexpr std::size_t kWidth = 16;
+
+#if defined(BYTE_SCAN_SSE2)
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "SSE2";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  __m128i v;
+};
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) {
+  return {_mm_loadu_si128(static_cast<const __m128i*>(bytes))};
+}
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) { return {_mm_set1_epi8(static_cast<char>(byte))}; }
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, b.v), a.v)}; }
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {_mm_add_epi8(a.v, b.v)}; }
+
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) { return {_mm_and_si128(a.v, b.v)}; }
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {_mm_or_si128(a.v, b.v)}; }
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {_mm_andnot_si128(b.v, a.v)}; }
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) { return static_cast<unsigned>(_mm_movemask_epi8(a.v)); }
+
+// Stores the sixteen bytes at `bytes`, which need no alignment.
+inline void Store(void* bytes, Bytes16 a) { _mm_storeu_si128(static_cast<__m128i*>(bytes), a.v); }
+
+#elif defined(BYTE_SCAN_NEON)
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "NEON";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  uint8x16_t v;
+};
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) { return {vld1q_u8(static_cast<const std::uint8_t*>(bytes))}; }
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) { return {vdupq_n_u8(byte)}; }
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {vceqq_u8(a.v, b.v)}; }
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {vcleq_u8(a.v, b.v)}; }
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {vaddq_u8(a.v, b.v)}; }
+
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) { return {vandq_u8(a.v, b.v)}; }
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {vorrq_u8(a.v, b.v)}; }
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {vbicq_u8(a.v, b.v)}; }
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) {
+  // Each half adds up its lanes' own bit weights.
+  constexpr std::uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t high = vshrq_n_u8(a.v, 7);
+  const uint8x16_t weighted = vmulq_u8(high, vld1q_u8(kWeights));
+  return vaddv_u8(vget_low_u8(weighted)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(weighted)))
+                                               << 8;
+}
+
+// Stores the sixteen bytes at `bytes`, which need no alignment.
+inline void Store(void* bytes, Bytes16 a) { vst1q_u8(static_cast<std::uint8_t*>(bytes), a.v); }
+
+#else
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "portable";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  std::array<std::uint8_t, kWidth> v;
+};
+
+namespace detail {
+
+// The lanes of a and b combined one by one with `op`.
+template <typename Op>
+Bytes16 EachLane(Bytes16 a, Bytes16 b, Op op) {
+  Bytes16 result{};
+  for (std::size_t k = 0; k < kWidth; ++k) result.v[k] = static_cast<std::uint8_t>(op(a.v[k], b.v[k]));
+  return result;
+}
+
+// 0xFF for a condition that holds, 0 otherwise.
+inline std::uint8_t Lane(bool holds) { return holds ? 0xFF : 0; }
+
+}  // namespace detail
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) {
+  Bytes16 result{};
+  std::memcpy(result.v.data(), bytes, kWidth);
+  return result;
+}
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) {
+  Bytes16 result{};
+  result.v.fill(byte);
+  return result;
+}
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x == y); });
+}
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x <= y); });
+}
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return (x + y) & 0xFF; });
+}
+
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & y; });
+}
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x | y; });
+}
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & ~y; });
+}
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) {
+  unsigned bits = 0;
+  for (std::size_t k = 0; k < kWidth; ++k) bits |= static_cast<unsigned>(a.v[k] >> 7) << k;
+  return bits;
+}
+
+// Stores the sixteen bytes at `bytes`, which need no alignment.
+inline void Store(void* bytes, Bytes16 a) { std::memcpy(bytes, a.v.data(), kWidth); }
+
+#endif
+
+// Lane by lane, the lane of `a` where `mask` is 0xFF and of `b` where it is 0.
+inline Bytes16 Select(Bytes16 mask, Bytes16 a, Bytes16 b) { return Or(And(mask, a), AndNot(b, mask)); }
+
+// Lanes 0 to count - 1 0xFF and the rest 0, for a count of 0 to 16.
+inline Bytes16 FirstLanes(std::size_t count) {
+  static constexpr std::uint8_t kEdge[2 * kWidth] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  return Load(kEdge + kWidth - count);
+}
+
+// Bit k set for each byte k of the 64 at `block` that equals `byte`.
+inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
+  const auto* const bytes = static_cast<const unsigned char*>(block);
+  const Bytes16 wanted = Splat(byte);
+  std::uint64_t bits = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    bits |= std::uint64_t{Bits(Equal(Load(bytes + kWidth * k), wanted))} << (kWidth * k);
+  }
+  return bits;
+}
+
+// The first byte in [begin, end) where `match`, which maps sixteen bytes to a
+// mask of sixteen bits (lane k as bit k), sets a bit; `end` if there is none.
+// It reads nothing outside the range.
+template <typename Match>
+const char* FindFirst(const char* begin, const char* end, Match match) {
+  const char* at = begin;
+  for (; static_cast<std::size_t>(end - at) >= kWidth; at += kWidth) {
+    const unsigned bits = match(Load(at)) & 0xFFFFu;
+    if (bits != 0) return at + std::countr_zero(bits);
+  }
+  const auto rest = static_cast<std::size_t>(end - at);
+  if (rest == 0) return end;
+  // The last few bytes go through a zeroed copy, whose extra lanes are ignored.
+  unsigned char tail[kWidth] = {};
+  std::memcpy(tail, at, rest);
+  const unsigned bits = match(Load(tail)) & ((1u << rest) - 1);
+  return bits != 0 ? at + std::countr_zero(bits) : end;
+}
+
+}  // namespace byte_scan
