@@ -106,6 +106,42 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
+// The decimal value of the `length` bytes at `token`, when they are an
+// optional sign and 1 to 15 digits and 16 bytes there may be read: the digits
+// are shifted to the end of a 16-byte field padded with "0" in front, which
+// then converts as two runs of eight. False for any other token.
+bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
+  const bool negative = token[0] == '-';
+  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
+  if (length <= sign) return false;
+  std::uint64_t low;
+  std::uint64_t high;
+  std::memcpy(&low, token, sizeof low);
+  std::memcpy(&high, token + 8, sizeof high);
+  if (sign != 0) {
+    low = low >> 8 | high << 56;
+    high >>= 8;
+  }
+  // Byte k of the field moves to byte k + shift; the bytes after the digits
+  // drop out at the top.
+  const std::size_t shift = 16 - (length - sign);
+  constexpr std::uint64_t kZeros = kEveryByte * '0';
+  if (shift >= 8) {
+    const std::size_t bits = 8 * (shift - 8);
+    high = bits == 0 ? low : low << bits | kZeros >> (64 - bits);
+    low = kZeros;
+  } else {
+    const std::size_t bits = 8 * shift;
+    high = high << bits | low >> (64 - bits);
+    low = low << bits | kZeros >> (64 - bits);
+  }
+  if (!AreEightDigits(low) || !AreEightDigits(high)) return false;
+  const std::uint64_t magnitude = EightDigitsValue(low) * 100000000 + EightDigitsValue(high);
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
+
 bool ParseInteger(std::string_view token, std::int32_t& value) {
   bool negative = false;
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
@@ -247,6 +283,19 @@ std::size_t InputStream::TakeToken(char* token) {
 
 std::int32_t InputStream::ReadInteger() {
   if (!SkipSeparators()) return 0;
+  // Most tokens are short numbers that end within the next 16 bytes.
+  if (length_ - position_ >= byte_scan::kWidth) {
+    const char* const token = buffer_ + position_;
+    const unsigned ends = byte_scan::Bits(byte_scan::AtMost(
+        byte_scan::Load(token), byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
+    if (ends != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(ends));
+      position_ += run;
+      std::int32_t value = 0;
+      if (ParseShortDecimal(token, run, value)) return value;
+      return TokenValue(std::string_view(token, run));
+    }
+  }
   // A token that ends inside the buffer, by a separator or by the length
   // cap, is converted where it stands; only one that may go on past the
   // buffer's end is gathered across refills.
