@@ -217,9 +217,11 @@ inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
 
 // The first byte in [begin, end) where `match`, which maps sixteen bytes to a
 // mask of sixteen bits (lane k as bit k), sets a bit; `end` if there is none.
-// It reads nothing outside the range.
+// It reads nothing outside [readable, end), where `readable` is at most
+// `begin`: the last few bytes are taken with the 16 before `end` when there
+// are that many, and otherwise through a zeroed copy.
 template <typename Match>
-const char* FindFirst(const char* begin, const char* end, Match match) {
+const char* FindFirst(const char* readable, const char* begin, const char* end, Match match) {
   const char* at = begin;
   for (; static_cast<std::size_t>(end - at) >= kWidth; at += kWidth) {
     const unsigned bits = match(Load(at)) & 0xFFFFu;
@@ -227,10 +229,14 @@ const char* FindFirst(const char* begin, const char* end, Match match) {
   }
   const auto rest = static_cast<std::size_t>(end - at);
   if (rest == 0) return end;
-  // The last few bytes go through a zeroed copy, whose extra lanes are ignored.
-  unsigned char tail[kWidth] = {};
-  std::memcpy(tail, at, rest);
-  const unsigned bits = match(Load(tail)) & ((1u << rest) - 1);
+  unsigned bits = 0;
+  if (static_cast<std::size_t>(end - readable) >= kWidth) {
+    bits = (match(Load(end - kWidth)) & 0xFFFFu) >> (kWidth - rest);
+  } else {
+    unsigned char tail[kWidth] = {};
+    std::memcpy(tail, at, rest);
+    bits = match(Load(tail)) & ((1u << rest) - 1);
+  }
   return bits != 0 ? at + std::countr_zero(bits) : end;
 }
 

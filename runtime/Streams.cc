@@ -106,37 +106,53 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-// The decimal value of the `length` bytes at `token`, when they are an
-// optional sign and 1 to 15 digits and 16 bytes there may be read: the digits
-// are shifted to the end of a 16-byte field padded with "0" in front, which
-// then converts as two runs of eight. False for any other token.
-bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
-  const bool negative = token[0] == '-';
-  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
-  if (length <= sign) return false;
+// Sixteen bytes as two words, byte k at bits 8k..8k+7 of the pair.
+struct Field {
   std::uint64_t low;
   std::uint64_t high;
-  std::memcpy(&low, token, sizeof low);
-  std::memcpy(&high, token + 8, sizeof high);
-  if (sign != 0) {
-    low = low >> 8 | high << 56;
-    high >>= 8;
-  }
-  // Byte k of the field moves to byte k + shift; the bytes after the digits
-  // drop out at the top.
+};
+
+Field LoadField(const char* bytes) {
+  Field field{};
+  std::memcpy(&field.low, bytes, sizeof field.low);
+  std::memcpy(&field.high, bytes + 8, sizeof field.high);
+  return field;
+}
+
+// The field without its first `count` bytes (0 to 15), zeros coming in.
+Field DropBytes(Field field, std::size_t count) {
+  if (count == 0) return field;
+  if (count >= 8) return {field.high >> 8 * (count - 8), 0};
+  const std::size_t bits = 8 * count;
+  return {field.low >> bits | field.high << (64 - bits), field.high >> bits};
+}
+
+// The decimal value of a token of `length` bytes at the start of `field`,
+// when it is an optional sign and 1 to 15 digits: the digits are moved to
+// the end of the field with "0" in front, which then converts as two runs
+// of eight. False for any other token.
+bool ParseShortDecimal(Field field, std::size_t length, std::int32_t& value) {
+  const auto first = static_cast<char>(field.low & 0xFF);
+  const bool negative = first == '-';
+  const std::size_t sign = negative || first == '+' ? 1 : 0;
+  if (length <= sign || length - sign > 15) return false;
+  field = DropBytes(field, sign);
+  // Byte k moves to byte k + shift; the bytes after the digits drop out at
+  // the top.
   const std::size_t shift = 16 - (length - sign);
   constexpr std::uint64_t kZeros = kEveryByte * '0';
   if (shift >= 8) {
     const std::size_t bits = 8 * (shift - 8);
-    high = bits == 0 ? low : low << bits | kZeros >> (64 - bits);
-    low = kZeros;
+    field.high = bits == 0 ? field.low : field.low << bits | kZeros >> (64 - bits);
+    field.low = kZeros;
   } else {
     const std::size_t bits = 8 * shift;
-    high = high << bits | low >> (64 - bits);
-    low = low << bits | kZeros >> (64 - bits);
+    field.high = field.high << bits | field.low >> (64 - bits);
+    field.low = field.low << bits | kZeros >> (64 - bits);
   }
-  if (!AreEightDigits(low) || !AreEightDigits(high)) return false;
-  const std::uint64_t magnitude = EightDigitsValue(low) * 100000000 + EightDigitsValue(high);
+  if (!AreEightDigits(field.low) || !AreEightDigits(field.high)) return false;
+  const std::uint64_t magnitude =
+      EightDigitsValue(field.low) * 100000000 + EightDigitsValue(field.high);
   if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
   return true;
@@ -163,21 +179,22 @@ std::int32_t TokenValue(std::string_view token) {
 }
 
 // The first byte in [begin, end) at or below the highest separator, which
-// ends a token (0x1A among them), or `end`.
-const char* FindTokenEnd(const char* begin, const char* end) {
+// ends a token (0x1A among them), or `end`; bytes from `readable` on may be
+// read.
+const char* FindTokenEnd(const char* readable, const char* begin, const char* end) {
   const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
-  return byte_scan::FindFirst(begin, end, [highest](byte_scan::Bytes16 bytes) {
+  return byte_scan::FindFirst(readable, begin, end, [highest](byte_scan::Bytes16 bytes) {
     return byte_scan::Bits(byte_scan::AtMost(bytes, highest));
   });
 }
 
 // The first LF, CR or 0x1A in [begin, end), or `end`: the bytes at which a
-// line read stops copying.
-const char* FindLineStop(const char* begin, const char* end) {
+// line read stops copying. Bytes from `readable` on may be read.
+const char* FindLineStop(const char* readable, const char* begin, const char* end) {
   const byte_scan::Bytes16 lineFeed = byte_scan::Splat('\n');
   const byte_scan::Bytes16 carriageReturn = byte_scan::Splat('\r');
   const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
-  return byte_scan::FindFirst(begin, end, [&](byte_scan::Bytes16 bytes) {
+  return byte_scan::FindFirst(readable, begin, end, [&](byte_scan::Bytes16 bytes) {
     using byte_scan::Equal;
     using byte_scan::Or;
     return byte_scan::Bits(Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)),
@@ -271,7 +288,7 @@ std::size_t InputStream::TakeToken(char* token) {
     const char* const begin = buffer_ + position_;
     const char* const bufferEnd = buffer_ + length_;
     const char* const end = begin + std::min(length_ - position_, kMaxTokenLength - length);
-    const char* const at = FindTokenEnd(begin, end);
+    const char* const at = FindTokenEnd(buffer_, begin, end);
     const auto run = static_cast<std::size_t>(at - begin);
     std::memcpy(token + length, begin, run);
     length += run;
@@ -281,27 +298,40 @@ std::size_t InputStream::TakeToken(char* token) {
   return length;
 }
 
-std::int32_t InputStream::ReadInteger() {
-  if (!SkipSeparators()) return 0;
-  // Most tokens are short numbers that end within the next 16 bytes.
-  if (length_ - position_ >= byte_scan::kWidth) {
-    const char* const token = buffer_ + position_;
-    const unsigned ends = byte_scan::Bits(byte_scan::AtMost(
-        byte_scan::Load(token), byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
-    if (ends != 0) {
-      const auto run = static_cast<std::size_t>(std::countr_zero(ends));
-      position_ += run;
-      std::int32_t value = 0;
-      if (ParseShortDecimal(token, run, value)) return value;
-      return TokenValue(std::string_view(token, run));
-    }
+// The common case in one step: the separators, a token and the byte after it
+// all lie within the 16 bytes at the read position. It does nothing, and
+// answers false, when they do not.
+bool InputStream::ReadShortInteger(std::int32_t& value) {
+  if (ended_ || length_ - position_ < byte_scan::kWidth) return false;
+  const char* const window = buffer_ + position_;
+  const byte_scan::Bytes16 bytes = byte_scan::Load(window);
+  const unsigned separators = byte_scan::Bits(
+      byte_scan::AtMost(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
+  const unsigned ends = byte_scan::Bits(
+      byte_scan::Equal(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput))));
+  // The token's first byte; a 0x1A before it is left for the general path.
+  const auto start = static_cast<std::size_t>(std::countr_zero(~separators | ends));
+  if (start >= byte_scan::kWidth || (ends >> start & 1) != 0) return false;
+  const unsigned after = separators & ~0u << start;
+  if (after == 0) return false;
+  const auto stop = static_cast<std::size_t>(std::countr_zero(after));
+  position_ += stop;
+  if (!ParseShortDecimal(DropBytes(LoadField(window), start), stop - start, value)) {
+    value = TokenValue(std::string_view(window + start, stop - start));
   }
+  return true;
+}
+
+std::int32_t InputStream::ReadInteger() {
+  std::int32_t value = 0;
+  if (ReadShortInteger(value)) return value;
+  if (!SkipSeparators()) return 0;
   // A token that ends inside the buffer, by a separator or by the length
   // cap, is converted where it stands; only one that may go on past the
   // buffer's end is gathered across refills.
   const char* const begin = buffer_ + position_;
   const std::size_t room = std::min(length_ - position_, kMaxTokenLength);
-  const char* const end = FindTokenEnd(begin, begin + room);
+  const char* const end = FindTokenEnd(buffer_, begin, begin + room);
   const auto run = static_cast<std::size_t>(end - begin);
   if (run < length_ - position_ || run == kMaxTokenLength) {
     position_ += run;
@@ -319,7 +349,7 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
     const char* const begin = buffer_ + position_;
     const char* const bufferEnd = buffer_ + length_;
     const char* const end = begin + std::min(length_ - position_, limit - taken);
-    const char* const stop = FindLineStop(begin, end);
+    const char* const stop = FindLineStop(buffer_, begin, end);
     const auto run = static_cast<std::size_t>(stop - begin);
     line.Append(begin, run);
     taken += run;
@@ -340,7 +370,7 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
 void InputStream::FinishLine() {
   while (Peek() >= 0) {
     const char* const end = buffer_ + length_;
-    const char* const stop = FindLineStop(buffer_ + position_, end);
+    const char* const stop = FindLineStop(buffer_, buffer_ + position_, end);
     position_ = static_cast<std::size_t>(stop - buffer_);
     if (stop == end) continue;
     // A CR is passed over; a 0x1A is left for Peek, which ends the input.
