@@ -192,26 +192,43 @@ std::vector<IntegerRow> IntegerRows() {
   return rows;
 }
 
+// Reads `row` from `input`, which holds the row's input with separators
+// around it, in reads of the sizes in `chunks`.
+void ExpectIntegerReads(const IntegerRow& row, const std::string& input,
+                        const std::vector<std::size_t>& chunks) {
+  runtime::TakeIoError();
+  MemorySource source(input, chunks);
+  runtime::InputStream in(source);
+  for (std::size_t i = 0; i < row.reads.size(); ++i) {
+    const std::int32_t value = in.ReadInteger();
+    const std::int32_t code = runtime::TakeIoError();
+    EXPECT_EQ(value, row.reads[i].value)
+        << "input " << ShowBytes(input) << ", read " << i << ", " << ShowChunks(chunks);
+    EXPECT_EQ(code, row.reads[i].code)
+        << "input " << ShowBytes(input) << ", read " << i << ", " << ShowChunks(chunks);
+  }
+  std::string rest = "garbage";
+  in.ReadLine(rest, kUnlimited);
+  EXPECT_EQ(ShowBytes(rest), ShowBytes(row.rest))
+      << "input " << ShowBytes(input) << ", " << ShowChunks(chunks);
+  EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << ShowBytes(input);
+}
+
 TEST(ReadInteger, TableAcrossChunkings) {
   const std::vector<IntegerRow> rows = IntegerRows();
   for (const std::vector<std::size_t>& chunks : kChunkings) {
-    for (const IntegerRow& row : rows) {
-      runtime::TakeIoError();
-      MemorySource source(row.input, chunks);
-      runtime::InputStream in(source);
-      for (std::size_t i = 0; i < row.reads.size(); ++i) {
-        const std::int32_t value = in.ReadInteger();
-        const std::int32_t code = runtime::TakeIoError();
-        EXPECT_EQ(value, row.reads[i].value)
-            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
-        EXPECT_EQ(code, row.reads[i].code)
-            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
-      }
-      std::string rest = "garbage";
-      in.ReadLine(rest, kUnlimited);
-      EXPECT_EQ(ShowBytes(rest), ShowBytes(row.rest))
-          << "input " << ShowBytes(row.input) << ", " << ShowChunks(chunks);
-      EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << ShowBytes(row.input);
+    for (const IntegerRow& row : rows) ExpectIntegerReads(row, row.input, chunks);
+  }
+}
+
+// The same rows with blanks before them and a line end and blanks after,
+// which change no read: every token then stands at each offset of a full
+// buffer with bytes after it, where the stream reads it in one step.
+TEST(ReadInteger, TableAtEveryOffsetOfAFullBuffer) {
+  const std::string after = "\n" + std::string(20, ' ');
+  for (const IntegerRow& row : IntegerRows()) {
+    for (std::size_t offset = 0; offset <= 20; ++offset) {
+      ExpectIntegerReads(row, std::string(offset, ' ') + row.input + after, {});
     }
   }
 }
