@@ -95,17 +95,10 @@ TEST(ByteScan, FindFirstAtEveryPlaceOfEveryRange) {
   }
 }
 
-// The path the build chose: the fallback exactly when it is asked for.
+// The path the build chose, against the one its configuration asked for:
+// the fallback when forced, else the vector unit of the target.
 TEST(ByteScan, CompiledPathIsTheConfiguredOne) {
-#if defined(PORTABLE_SIMD_FALLBACK)
-  EXPECT_STREQ(byte_scan::kPath, "portable");
-#elif defined(__SSE2__)
-  EXPECT_STREQ(byte_scan::kPath, "SSE2");
-#elif defined(__aarch64__)
-  EXPECT_STREQ(byte_scan::kPath, "NEON");
-#else
-  EXPECT_STREQ(byte_scan::kPath, "portable");
-#endif
+  EXPECT_STREQ(byte_scan::kPath, EXPECTED_BYTE_SCAN_PATH);
   std::printf("byte scans: %s\n", byte_scan::kPath);
 }
 

@@ -221,14 +221,17 @@ TEST(ReadInteger, TableAcrossChunkings) {
   }
 }
 
-// The same rows with blanks before them and a line end and blanks after,
-// which change no read: every token then stands at each offset of a full
-// buffer with bytes after it, where the stream reads it in one step.
+// The same rows after a first token "0" and blanks, and with a line end and
+// blanks after them, which change no other read: once the first read has
+// filled the buffer, every token stands at each offset of a full buffer
+// with bytes after it, where the stream reads it in one step.
 TEST(ReadInteger, TableAtEveryOffsetOfAFullBuffer) {
   const std::string after = "\n" + std::string(20, ' ');
-  for (const IntegerRow& row : IntegerRows()) {
-    for (std::size_t offset = 0; offset <= 20; ++offset) {
-      ExpectIntegerReads(row, std::string(offset, ' ') + row.input + after, {});
+  for (IntegerRow row : IntegerRows()) {
+    const std::string input = row.input;
+    row.reads.insert(row.reads.begin(), {0, 0});
+    for (std::size_t offset = 1; offset <= 20; ++offset) {
+      ExpectIntegerReads(row, "0" + std::string(offset, ' ') + input + after, {});
     }
   }
 }
