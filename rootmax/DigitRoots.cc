@@ -46,8 +46,8 @@ constexpr auto kRootsOfSums = MakeRootsOfSums();
 std::int32_t DigitRoot(std::int32_t n) {
   if (n <= 10) return n;
   const auto value = static_cast<std::uint32_t>(n);
-  const std::size_t sum = std::size_t{kQuadSums[value % 10000]} +
-                          kQuadSums[value / 10000 % 10000] + kQuadSums[value / 100000000];
+  const std::size_t sum = std::size_t{kQuadSums[value % 10000]} + kQuadSums[value / 10000 % 10000] +
+                          kQuadSums[value / 100000000];
   return kRootsOfSums[sum];
 }
 

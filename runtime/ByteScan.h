@@ -46,25 +46,15 @@ inline Bytes16 Splat(std::uint8_t byte) { return {_mm_set1_epi8(static_cast<char
 inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
 
 // Lane by lane, a <= b as bytes 0 to 255.
-inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, b.v), a.v)}; }
-
-// Lane by lane, a + b modulo 256.
-inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {_mm_add_epi8(a.v, b.v)}; }
-
-// Lane by lane, a & b.
-inline Bytes16 And(Bytes16 a, Bytes16 b) { return {_mm_and_si128(a.v, b.v)}; }
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
+  return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, b.v), a.v)};
+}
 
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {_mm_or_si128(a.v, b.v)}; }
 
-// Lane by lane, a & ~b.
-inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {_mm_andnot_si128(b.v, a.v)}; }
-
 // The high bit of each lane, lane k as bit k.
 inline unsigned Bits(Bytes16 a) { return static_cast<unsigned>(_mm_movemask_epi8(a.v)); }
-
-// Stores the sixteen bytes at `bytes`, which need no alignment.
-inline void Store(void* bytes, Bytes16 a) { _mm_storeu_si128(static_cast<__m128i*>(bytes), a.v); }
 
 #elif defined(BYTE_SCAN_NEON)
 
@@ -77,7 +67,9 @@ struct Bytes16 {
 };
 
 // The sixteen bytes at `bytes`, which need no alignment.
-inline Bytes16 Load(const void* bytes) { return {vld1q_u8(static_cast<const std::uint8_t*>(bytes))}; }
+inline Bytes16 Load(const void* bytes) {
+  return {vld1q_u8(static_cast<const std::uint8_t*>(bytes))};
+}
 
 // Every lane `byte`.
 inline Bytes16 Splat(std::uint8_t byte) { return {vdupq_n_u8(byte)}; }
@@ -88,17 +80,8 @@ inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {vceqq_u8(a.v, b.v)}; }
 // Lane by lane, a <= b as bytes 0 to 255.
 inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {vcleq_u8(a.v, b.v)}; }
 
-// Lane by lane, a + b modulo 256.
-inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {vaddq_u8(a.v, b.v)}; }
-
-// Lane by lane, a & b.
-inline Bytes16 And(Bytes16 a, Bytes16 b) { return {vandq_u8(a.v, b.v)}; }
-
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {vorrq_u8(a.v, b.v)}; }
-
-// Lane by lane, a & ~b.
-inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {vbicq_u8(a.v, b.v)}; }
 
 // The high bit of each lane, lane k as bit k.
 inline unsigned Bits(Bytes16 a) {
@@ -109,9 +92,6 @@ inline unsigned Bits(Bytes16 a) {
   return vaddv_u8(vget_low_u8(weighted)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(weighted)))
                                                << 8;
 }
-
-// Stores the sixteen bytes at `bytes`, which need no alignment.
-inline void Store(void* bytes, Bytes16 a) { vst1q_u8(static_cast<std::uint8_t*>(bytes), a.v); }
 
 #else
 
@@ -129,7 +109,8 @@ namespace detail {
 template <typename Op>
 Bytes16 EachLane(Bytes16 a, Bytes16 b, Op op) {
   Bytes16 result{};
-  for (std::size_t k = 0; k < kWidth; ++k) result.v[k] = static_cast<std::uint8_t>(op(a.v[k], b.v[k]));
+  for (std::size_t k = 0; k < kWidth; ++k)
+    result.v[k] = static_cast<std::uint8_t>(op(a.v[k], b.v[k]));
   return result;
 }
 
@@ -162,24 +143,9 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
   return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x <= y); });
 }
 
-// Lane by lane, a + b modulo 256.
-inline Bytes16 Add(Bytes16 a, Bytes16 b) {
-  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return (x + y) & 0xFF; });
-}
-
-// Lane by lane, a & b.
-inline Bytes16 And(Bytes16 a, Bytes16 b) {
-  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & y; });
-}
-
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) {
   return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x | y; });
-}
-
-// Lane by lane, a & ~b.
-inline Bytes16 AndNot(Bytes16 a, Bytes16 b) {
-  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & ~y; });
 }
 
 // The high bit of each lane, lane k as bit k.
@@ -189,20 +155,7 @@ inline unsigned Bits(Bytes16 a) {
   return bits;
 }
 
-// Stores the sixteen bytes at `bytes`, which need no alignment.
-inline void Store(void* bytes, Bytes16 a) { std::memcpy(bytes, a.v.data(), kWidth); }
-
 #endif
-
-// Lane by lane, the lane of `a` where `mask` is 0xFF and of `b` where it is 0.
-inline Bytes16 Select(Bytes16 mask, Bytes16 a, Bytes16 b) { return Or(And(mask, a), AndNot(b, mask)); }
-
-// Lanes 0 to count - 1 0xFF and the rest 0, for a count of 0 to 16.
-inline Bytes16 FirstLanes(std::size_t count) {
-  static constexpr std::uint8_t kEdge[2 * kWidth] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  return Load(kEdge + kWidth - count);
-}
 
 // Bit k set for each byte k of the 64 at `block` that equals `byte`.
 inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {

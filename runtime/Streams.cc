@@ -197,8 +197,8 @@ const char* FindLineStop(const char* readable, const char* begin, const char* en
   return byte_scan::FindFirst(readable, begin, end, [&](byte_scan::Bytes16 bytes) {
     using byte_scan::Equal;
     using byte_scan::Or;
-    return byte_scan::Bits(Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)),
-                              Equal(bytes, endOfInput)));
+    return byte_scan::Bits(
+        Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)), Equal(bytes, endOfInput)));
   });
 }
 

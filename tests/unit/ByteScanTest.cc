@@ -1,5 +1,3 @@
-#include "runtime/ByteScan.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ByteScan.h"
 #include "tests/support/ShowBytes.h"
 
 namespace {
@@ -32,26 +31,19 @@ TEST(ByteScan, LanesAgreeWithTheirMeaning) {
     }
     const byte_scan::Bytes16 x = byte_scan::Load(a);
     const byte_scan::Bytes16 y = byte_scan::Load(b);
-    std::uint8_t sum[byte_scan::kWidth];
-    byte_scan::Store(sum, byte_scan::Add(x, y));
     const unsigned equal = byte_scan::Bits(byte_scan::Equal(x, y));
     const unsigned atMost = byte_scan::Bits(byte_scan::AtMost(x, y));
-    const unsigned both = byte_scan::Bits(byte_scan::And(x, y));
     const unsigned either = byte_scan::Bits(byte_scan::Or(x, y));
-    const unsigned only = byte_scan::Bits(byte_scan::AndNot(x, y));
-    const unsigned picked = byte_scan::Bits(
-        byte_scan::Select(byte_scan::FirstLanes(static_cast<std::size_t>(round % 17)), x, y));
+    const unsigned high = byte_scan::Bits(x);
+    const unsigned splat = byte_scan::Bits(byte_scan::Equal(x, byte_scan::Splat(a[0])));
     for (unsigned k = 0; k < byte_scan::kWidth; ++k) {
       const std::string lane =
           "lane " + std::to_string(k) + " of " + std::to_string(a[k]) + ", " + std::to_string(b[k]);
-      EXPECT_EQ(sum[k], (a[k] + b[k]) % 256) << lane;
       EXPECT_EQ(equal >> k & 1, a[k] == b[k] ? 1u : 0u) << lane;
       EXPECT_EQ(atMost >> k & 1, a[k] <= b[k] ? 1u : 0u) << lane;
-      EXPECT_EQ(both >> k & 1, static_cast<unsigned>((a[k] & b[k]) >> 7)) << lane;
       EXPECT_EQ(either >> k & 1, static_cast<unsigned>((a[k] | b[k]) >> 7)) << lane;
-      EXPECT_EQ(only >> k & 1, static_cast<unsigned>((a[k] & ~b[k] & 0xFF) >> 7)) << lane;
-      const std::uint8_t chosen = k < static_cast<unsigned>(round % 17) ? a[k] : b[k];
-      EXPECT_EQ(picked >> k & 1, static_cast<unsigned>(chosen >> 7)) << lane;
+      EXPECT_EQ(high >> k & 1, static_cast<unsigned>(a[k] >> 7)) << lane;
+      EXPECT_EQ(splat >> k & 1, a[k] == a[0] ? 1u : 0u) << lane;
     }
     EXPECT_EQ(equal >> 16, 0u);
   }
