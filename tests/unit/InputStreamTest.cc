@@ -226,12 +226,17 @@ TEST(ReadInteger, TableAcrossChunkings) {
 // filled the buffer, every token stands at each offset of a full buffer
 // with bytes after it, where the stream reads it in one step.
 TEST(ReadInteger, TableAtEveryOffsetOfAFullBuffer) {
-  const std::string after = "\n" + std::string(20, ' ');
+  const std::string after = "\n                    ";
   for (IntegerRow row : IntegerRows()) {
     const std::string input = row.input;
     row.reads.insert(row.reads.begin(), {0, 0});
     for (std::size_t offset = 1; offset <= 20; ++offset) {
-      ExpectIntegerReads(row, "0" + std::string(offset, ' ') + input + after, {});
+      // Appended piece by piece: a chain of + draws a false -Wrestrict at -O3.
+      std::string bytes = "0";
+      bytes.append(offset, ' ');
+      bytes += input;
+      bytes += after;
+      ExpectIntegerReads(row, bytes, {});
     }
   }
 }
