@@ -70,18 +70,18 @@ void Mask(char* sentence, std::size_t from, std::size_t to) {
   const std::size_t count = to - from;
   char* const first = sentence + from;
   char* const last = sentence + to;
-  if (count >= 8 && count <= 16) {
-    std::memcpy(first, kMasks, 8);
-    std::memcpy(last - 8, kMasks, 8);
-  } else if (count >= 4 && count < 8) {
-    std::memcpy(first, kMasks, 4);
-    std::memcpy(last - 4, kMasks, 4);
-  } else if (count >= 2 && count < 4) {
+  if (count < 2) {
+    if (count == 1) *first = kMask;
+  } else if (count < 4) {
     std::memcpy(first, kMasks, 2);
     std::memcpy(last - 2, kMasks, 2);
-  } else if (count == 1) {
-    *first = kMask;
-  } else if (count > 16) {
+  } else if (count < 8) {
+    std::memcpy(first, kMasks, 4);
+    std::memcpy(last - 4, kMasks, 4);
+  } else if (count <= 16) {
+    std::memcpy(first, kMasks, 8);
+    std::memcpy(last - 8, kMasks, 8);
+  } else {
     std::memset(first, kMask, count);
   }
 }
