@@ -53,6 +53,17 @@ ByteString MakeAscendingWords() {
   return sentence;
 }
 
+// The sentence that bench/programs gives pairmask: short words, a quarter
+// of whose pairs qualify.
+ByteString MakeProgramWords() {
+  constexpr std::string_view kWords = "a bc def ghij kl m nop qr stuv w xy zab cd e fgh ij ";
+  ByteString sentence;
+  sentence.reserve(kSentenceSize + kWords.size());
+  while (sentence.size() < kSentenceSize) sentence += kWords;
+  sentence.resize(kSentenceSize);
+  return sentence;
+}
+
 template <typename Make>
 void MaskPairsOver64MiB(benchmark::State& state, Make make) {
   const ByteString original = make();
@@ -71,5 +82,6 @@ void MaskPairsOver64MiB(benchmark::State& state, Make make) {
 
 BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

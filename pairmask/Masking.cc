@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/ByteScan.h"
 #include "shared/UTypes.h"
 
 namespace pairmask {
@@ -15,7 +16,6 @@ constexpr char kBlank = ' ';
 constexpr char kMask = '*';
 // The scan takes the sentence in blocks of this many bytes, one bit per byte.
 constexpr std::size_t kBlockSize = 64;
-constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 
 // Whether a word starting with byte `c` follows one starting with byte `p` in
 // the alphabet. The sums are full integers, so a sum past 255 matches nothing.
@@ -47,31 +47,11 @@ constexpr PairTable MakePairTable() {
 
 constexpr PairTable kPairs = MakePairTable();
 
-bool Qualifies(unsigned p, unsigned c) {
-  const std::size_t index = p << 8 | c;
-  return (kPairs[index / 64] >> (index % 64) & 1) != 0;
-}
+// The row of the pair table for a previous word that starts with byte `p`.
+const std::uint64_t* PairRow(unsigned p) { return kPairs.data() + p * (256 / 64); }
 
-// One bit for each blank among the 8 bytes at `bytes`, bit k for byte k.
-std::uint64_t BlankBits8(const unsigned char* bytes) {
-  static_assert(std::endian::native == std::endian::little, "byte k is bits 8k..8k+7");
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  // Blanks become zero bytes; the high bit of each zero byte is then set,
-  // exactly, with no carry between bytes.
-  const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(kBlank));
-  const std::uint64_t low7 = kEveryByte * 0x7F;
-  const std::uint64_t zeroHigh = ~(((x & low7) + low7) | x) & (kEveryByte * 0x80);
-  // Gathers the eight high bits into the top byte, bit k from byte k.
-  return ((zeroHigh >> 7) * 0x0102040810204080u) >> 56;
-}
-
-// One bit for each blank in a block of kBlockSize bytes.
-std::uint64_t BlankBits(const unsigned char* block) {
-  std::uint64_t bits = 0;
-  for (unsigned k = 0; k < kBlockSize / 8; ++k) bits |= BlankBits8(block + 8 * k) << (8 * k);
-  return bits;
-}
+// Whether a word starting with byte `c` qualifies after the row's.
+bool Qualifies(const std::uint64_t* row, unsigned c) { return (row[c / 64] >> (c % 64) & 1) != 0; }
 
 // The scan's state between blocks: the sentence, where the previous word
 // began, its first byte, and whether the block before ended in a blank.
@@ -82,30 +62,52 @@ struct Scan {
   std::uint64_t blankBefore;
 };
 
-// Masks the bytes from `from` up to `to`. Most masked words are short, and a
-// call of memset would cost more than their few stores.
-void Mask(const Scan& scan, std::size_t from, std::size_t to) {
-  if (to - from > 16) {
-    std::memset(scan.sentence + from, kMask, to - from);
-    return;
+// Masks the bytes from `from` up to `to`. Most masked words are short: two
+// stores of a fixed size that may overlap cover them, where a byte loop would
+// become a call of memset, which costs more than the whole word.
+void Mask(char* sentence, std::size_t from, std::size_t to) {
+  static constexpr char kMasks[8] = {kMask, kMask, kMask, kMask, kMask, kMask, kMask, kMask};
+  const std::size_t count = to - from;
+  char* const first = sentence + from;
+  char* const last = sentence + to;
+  if (count < 2) {
+    if (count == 1) *first = kMask;
+  } else if (count < 4) {
+    std::memcpy(first, kMasks, 2);
+    std::memcpy(last - 2, kMasks, 2);
+  } else if (count < 8) {
+    std::memcpy(first, kMasks, 4);
+    std::memcpy(last - 4, kMasks, 4);
+  } else if (count <= 16) {
+    std::memcpy(first, kMasks, 8);
+    std::memcpy(last - 8, kMasks, 8);
+  } else {
+    std::memset(first, kMask, count);
   }
-  for (std::size_t k = from; k < to; ++k) scan.sentence[k] = kMask;
 }
 
 // Handles every word start in the block at `base`, whose blanks are `blanks`.
+// The state lives in locals meanwhile: the masking stores are bytes, which
+// may alias anything, and would otherwise send it through memory each time.
 void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
   // A word starts at a byte that is no blank, after one that is.
   std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
   scan.blankBefore = blanks >> 63;
+  char* const sentence = scan.sentence;
+  const char* const block = sentence + base;
+  std::size_t prev = scan.prev;
+  unsigned prevByte = scan.prevByte;
   while (starts != 0) {
-    const std::size_t i = base + static_cast<unsigned>(std::countr_zero(starts));
+    const auto bit = static_cast<std::size_t>(std::countr_zero(starts)) & (kBlockSize - 1);
     starts &= starts - 1;
-    // Masking only reaches bytes before i, so both first bytes are as typed.
-    const unsigned c = static_cast<unsigned char>(scan.sentence[i]);
-    if (Qualifies(scan.prevByte, c)) Mask(scan, scan.prev, i - 1);
-    scan.prev = i;
-    scan.prevByte = c;
+    // Masking only reaches bytes before the start, so both first bytes are as typed.
+    const unsigned c = static_cast<unsigned char>(block[bit]);
+    if (Qualifies(PairRow(prevByte), c)) Mask(sentence, prev, base + bit - 1);
+    prev = base + bit;
+    prevByte = c;
   }
+  scan.prev = prev;
+  scan.prevByte = prevByte;
 }
 
 }  // namespace
@@ -117,13 +119,13 @@ void MaskPairs(ByteString& Sentence) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(Sentence.data());
   std::size_t base = 0;
   for (; length - base >= kBlockSize; base += kBlockSize) {
-    ScanBlock(scan, base, BlankBits(bytes + base));
+    ScanBlock(scan, base, byte_scan::EqualBits64(bytes + base, kBlank));
   }
   // The last partial block is padded with blanks, which start no word.
   unsigned char tail[kBlockSize];
   std::memset(tail, kBlank, kBlockSize);
   std::memcpy(tail, bytes + base, length - base);
-  ScanBlock(scan, base, BlankBits(tail));
+  ScanBlock(scan, base, byte_scan::EqualBits64(tail, kBlank));
 }
 
 }  // namespace pairmask

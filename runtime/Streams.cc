@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ByteScan.h"
 #include "runtime/Errors.h"
 
 namespace runtime {
@@ -58,15 +59,101 @@ bool ParseHex(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
+static_assert(std::endian::native == std::endian::little, "byte k is bits 8k..8k+7");
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+
+// Whether all eight bytes of `word` are decimal digits: each byte's high
+// nibble is 3, and stays 3 when 6 is added. A carry between bytes comes only
+// from a byte that fails already.
+bool AreEightDigits(std::uint64_t word) {
+  constexpr std::uint64_t kHighNibbles = kEveryByte * 0xF0;
+  return ((word & kHighNibbles) | ((word + kEveryByte * 6) & kHighNibbles) >> 4) ==
+         kEveryByte * 0x33;
+}
+
+// The value of eight decimal digits, the first in the lowest byte: pairs of
+// digits, then pairs of pairs, then the two halves, a multiplication each.
+std::uint64_t EightDigitsValue(std::uint64_t word) {
+  std::uint64_t digits = word - kEveryByte * '0';
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t kLowOfEachHalf = 0x000000FF000000FFu;
+  constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
+  constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
+  return ((digits & kLowOfEachHalf) * kHundreds + (digits >> 16 & kLowOfEachHalf) * kUnits) >> 32;
+}
+
+// Decimal digits eight at a time, then one by one. The magnitude never
+// shrinks as digits are added, so it is checked against the limit as it goes.
 bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   if (digits.empty()) return false;
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   std::uint64_t magnitude = 0;
-  for (const char c : digits) {
-    if (!IsDecimalDigit(c)) return false;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+  const char* at = digits.data();
+  const char* const end = at + digits.size();
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (!AreEightDigits(word)) return false;
+    magnitude = magnitude * 100000000 + EightDigitsValue(word);
     if (magnitude > limit) return false;
   }
+  for (; at != end; ++at) {
+    if (!IsDecimalDigit(*at)) return false;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*at - '0');
+    if (magnitude > limit) return false;
+  }
+  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
+
+// Sixteen bytes as two words, byte k at bits 8k..8k+7 of the pair.
+struct Field {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+Field LoadField(const char* bytes) {
+  Field field{};
+  std::memcpy(&field.low, bytes, sizeof field.low);
+  std::memcpy(&field.high, bytes + 8, sizeof field.high);
+  return field;
+}
+
+// The field without its first `count` bytes (0 to 15), zeros coming in.
+Field DropBytes(Field field, std::size_t count) {
+  if (count == 0) return field;
+  if (count >= 8) return {field.high >> 8 * (count - 8), 0};
+  const std::size_t bits = 8 * count;
+  return {field.low >> bits | field.high << (64 - bits), field.high >> bits};
+}
+
+// The decimal value of a token of `length` bytes at the start of `field`,
+// when it is an optional sign and 1 to 15 digits: the digits are moved to
+// the end of the field with "0" in front, which then converts as two runs
+// of eight. False for any other token.
+bool ParseShortDecimal(Field field, std::size_t length, std::int32_t& value) {
+  const auto first = static_cast<char>(field.low & 0xFF);
+  const bool negative = first == '-';
+  const std::size_t sign = negative || first == '+' ? 1 : 0;
+  if (length <= sign || length - sign > 15) return false;
+  field = DropBytes(field, sign);
+  // Byte k moves to byte k + shift; the bytes after the digits drop out at
+  // the top.
+  const std::size_t shift = 16 - (length - sign);
+  constexpr std::uint64_t kZeros = kEveryByte * '0';
+  if (shift >= 8) {
+    const std::size_t bits = 8 * (shift - 8);
+    field.high = bits == 0 ? field.low : field.low << bits | kZeros >> (64 - bits);
+    field.low = kZeros;
+  } else {
+    const std::size_t bits = 8 * shift;
+    field.high = field.high << bits | field.low >> (64 - bits);
+    field.low = field.low << bits | kZeros >> (64 - bits);
+  }
+  if (!AreEightDigits(field.low) || !AreEightDigits(field.high)) return false;
+  const std::uint64_t magnitude =
+      EightDigitsValue(field.low) * 100000000 + EightDigitsValue(field.high);
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
   return true;
 }
@@ -81,28 +168,38 @@ bool ParseInteger(std::string_view token, std::int32_t& value) {
   return ParseDecimal(token, negative, value);
 }
 
-// The first LF, CR or 0x1A in [begin, end), or `end`: the bytes at which a
-// line read stops copying. It tests eight bytes at a time, since most lines
-// are long runs of plain text.
-const char* FindLineStop(const char* begin, const char* end) {
-  static_assert(std::endian::native == std::endian::little, "byte k is bits 8k..8k+7");
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-  // The high bit of each zero byte of x, exactly: no carry crosses a byte.
-  const auto zeroBytes = [](std::uint64_t x) {
-    constexpr std::uint64_t kLow7 = kEveryByte * 0x7F;
-    return ~(((x & kLow7) + kLow7) | x) & (kEveryByte * 0x80);
-  };
-  const char* at = begin;
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const std::uint64_t stops = zeroBytes(word ^ (kEveryByte * '\n')) |
-                                zeroBytes(word ^ (kEveryByte * '\r')) |
-                                zeroBytes(word ^ (kEveryByte * kEndOfInput));
-    if (stops != 0) return at + std::countr_zero(stops) / 8;
+// The value of a token, or 0 with the pending error 106 for a bad one.
+std::int32_t TokenValue(std::string_view token) {
+  std::int32_t value = 0;
+  if (!ParseInteger(token, value)) {
+    SetIoError(io_code::kInvalidNumericInput);
+    return 0;
   }
-  while (at != end && *at != '\n' && *at != '\r' && *at != kEndOfInput) ++at;
-  return at;
+  return value;
+}
+
+// The first byte in [begin, end) at or below the highest separator, which
+// ends a token (0x1A among them), or `end`; bytes from `readable` on may be
+// read.
+const char* FindTokenEnd(const char* readable, const char* begin, const char* end) {
+  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
+  return byte_scan::FindFirst(readable, begin, end, [highest](byte_scan::Bytes16 bytes) {
+    return byte_scan::Bits(byte_scan::AtMost(bytes, highest));
+  });
+}
+
+// The first LF, CR or 0x1A in [begin, end), or `end`: the bytes at which a
+// line read stops copying. Bytes from `readable` on may be read.
+const char* FindLineStop(const char* readable, const char* begin, const char* end) {
+  const byte_scan::Bytes16 lineFeed = byte_scan::Splat('\n');
+  const byte_scan::Bytes16 carriageReturn = byte_scan::Splat('\r');
+  const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
+  return byte_scan::FindFirst(readable, begin, end, [&](byte_scan::Bytes16 bytes) {
+    using byte_scan::Equal;
+    using byte_scan::Or;
+    return byte_scan::Bits(
+        Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)), Equal(bytes, endOfInput)));
+  });
 }
 
 // Collects a line of any length in linear time. Past the first piece the
@@ -192,9 +289,7 @@ std::size_t InputStream::TakeToken(char* token) {
     const char* const begin = buffer_ + position_;
     const char* const bufferEnd = buffer_ + length_;
     const char* const end = begin + std::min(length_ - position_, kMaxTokenLength - length);
-    const char* at = begin;
-    // 0x1A is below the highest separator, so it ends a token too.
-    while (at != end && static_cast<unsigned char>(*at) > kHighestSeparator) ++at;
+    const char* const at = FindTokenEnd(buffer_, begin, end);
     const auto run = static_cast<std::size_t>(at - begin);
     std::memcpy(token + length, begin, run);
     length += run;
@@ -204,16 +299,48 @@ std::size_t InputStream::TakeToken(char* token) {
   return length;
 }
 
+// The common case in one step: the separators, a token and the byte after it
+// all lie within the 16 bytes at the read position. It does nothing, and
+// answers false, when they do not.
+bool InputStream::ReadShortInteger(std::int32_t& value) {
+  if (ended_ || length_ - position_ < byte_scan::kWidth) return false;
+  const char* const window = buffer_ + position_;
+  const byte_scan::Bytes16 bytes = byte_scan::Load(window);
+  const unsigned separators = byte_scan::Bits(
+      byte_scan::AtMost(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
+  const unsigned ends = byte_scan::Bits(
+      byte_scan::Equal(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput))));
+  // The token's first byte; a 0x1A before it is left for the general path.
+  const auto start = static_cast<std::size_t>(std::countr_zero(~separators | ends));
+  if (start >= byte_scan::kWidth || (ends >> start & 1) != 0) return false;
+  const unsigned after = separators & ~0u << start;
+  if (after == 0) return false;
+  const auto stop = static_cast<std::size_t>(std::countr_zero(after));
+  position_ += stop;
+  if (!ParseShortDecimal(DropBytes(LoadField(window), start), stop - start, value)) {
+    value = TokenValue(std::string_view(window + start, stop - start));
+  }
+  return true;
+}
+
 std::int32_t InputStream::ReadInteger() {
+  std::int32_t value = 0;
+  if (ReadShortInteger(value)) return value;
   if (!SkipSeparators()) return 0;
+  // A token that ends inside the buffer, by a separator or by the length
+  // cap, is converted where it stands; only one that may go on past the
+  // buffer's end is gathered across refills.
+  const char* const begin = buffer_ + position_;
+  const std::size_t room = std::min(length_ - position_, kMaxTokenLength);
+  const char* const end = FindTokenEnd(buffer_, begin, begin + room);
+  const auto run = static_cast<std::size_t>(end - begin);
+  if (run < length_ - position_ || run == kMaxTokenLength) {
+    position_ += run;
+    return TokenValue(std::string_view(begin, run));
+  }
   char token[kMaxTokenLength];
   const std::size_t length = TakeToken(token);
-  std::int32_t value = 0;
-  if (!ParseInteger(std::string_view(token, length), value)) {
-    SetIoError(io_code::kInvalidNumericInput);
-    return 0;
-  }
-  return value;
+  return TokenValue(std::string_view(token, length));
 }
 
 void InputStream::ReadLine(std::string& text, std::size_t limit) {
@@ -223,7 +350,7 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
     const char* const begin = buffer_ + position_;
     const char* const bufferEnd = buffer_ + length_;
     const char* const end = begin + std::min(length_ - position_, limit - taken);
-    const char* const stop = FindLineStop(begin, end);
+    const char* const stop = FindLineStop(buffer_, begin, end);
     const auto run = static_cast<std::size_t>(stop - begin);
     line.Append(begin, run);
     taken += run;
@@ -244,7 +371,7 @@ void InputStream::ReadLine(std::string& text, std::size_t limit) {
 void InputStream::FinishLine() {
   while (Peek() >= 0) {
     const char* const end = buffer_ + length_;
-    const char* const stop = FindLineStop(buffer_ + position_, end);
+    const char* const stop = FindLineStop(buffer_, buffer_ + position_, end);
     position_ = static_cast<std::size_t>(stop - buffer_);
     if (stop == end) continue;
     // A CR is passed over; a 0x1A is left for Peek, which ends the input.

@@ -29,6 +29,7 @@ class InputStream {
   int Peek();
   bool Refill();
   bool SkipSeparators();
+  bool ReadShortInteger(std::int32_t& value);
   std::size_t TakeToken(char* token);
 
   ByteSource& source_;

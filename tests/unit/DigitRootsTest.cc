@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "rootmax/DigitRoots.h"
 #include "shared/UTypes.h"
@@ -52,6 +54,38 @@ TEST(DigitRoot, NeverAboveTenForPositives) {
     ASSERT_LE(root, 10) << "n = " << n;
     // The digit sum keeps n modulo 9, so the root does too.
     ASSERT_EQ(root % 9, n % 9) << "n = " << n;
+  }
+}
+
+// The reduction worked out as the rule says, a division per digit.
+std::int32_t RepeatedDigitSums(std::int32_t n) {
+  while (n > 10) {
+    std::int32_t sum = 0;
+    for (std::int32_t rest = n; rest > 0; rest /= 10) sum += rest % 10;
+    n = sum;
+  }
+  return n;
+}
+
+TEST(DigitRoot, AgreesWithRepeatedDigitSums) {
+  // Every power of ten and its neighbours, every run of nines, and the
+  // edges of four-digit groups, then random values over the whole range.
+  std::vector<std::int32_t> values = {kMax, kMax - 1, 1999999999, 1000000000 - 1};
+  for (std::int64_t power = 1; power <= kMax; power *= 10) {
+    for (std::int64_t near = power - 2; near <= power + 2; ++near) {
+      if (near <= kMax) values.push_back(static_cast<std::int32_t>(near));
+    }
+    if (power * 10 - 1 <= kMax) values.push_back(static_cast<std::int32_t>(power * 10 - 1));
+  }
+  for (std::int32_t high = 0; high <= 21; ++high) {
+    if (high < 21) values.push_back(high * 100000000 + 99999999);
+    values.push_back(high * 100000000 + 10000);
+  }
+  std::mt19937 random(2147483647);
+  std::uniform_int_distribution<std::int32_t> any(kMin, kMax);
+  for (int n = 0; n < 1000000; ++n) values.push_back(any(random));
+  for (const std::int32_t n : values) {
+    ASSERT_EQ(DigitRoot(n), RepeatedDigitSums(n)) << "n = " << n;
   }
 }
 

@@ -11,8 +11,13 @@
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
+#include "tests/unit/PendingIoError.h"
 
 namespace {
+
+using InputStream = unit_support::NoPendingIoError;
+using ReadInteger = unit_support::NoPendingIoError;
+using ReadLine = unit_support::NoPendingIoError;
 
 using namespace std::string_literals;
 using runtime::io_code::kInvalidNumericInput;
@@ -192,26 +197,51 @@ std::vector<IntegerRow> IntegerRows() {
   return rows;
 }
 
-TEST(ReadInteger, TableAcrossChunkings) {
+// Reads `row` from `input`, which holds the row's input with separators
+// around it, in reads of the sizes in `chunks`.
+void ExpectIntegerReads(const IntegerRow& row, const std::string& input,
+                        const std::vector<std::size_t>& chunks) {
+  runtime::TakeIoError();
+  MemorySource source(input, chunks);
+  runtime::InputStream in(source);
+  for (std::size_t i = 0; i < row.reads.size(); ++i) {
+    const std::int32_t value = in.ReadInteger();
+    const runtime::IoError code = runtime::TakeIoError();
+    EXPECT_EQ(value, row.reads[i].value)
+        << "input " << ShowBytes(input) << ", read " << i << ", " << ShowChunks(chunks);
+    EXPECT_EQ(code, row.reads[i].code)
+        << "input " << ShowBytes(input) << ", read " << i << ", " << ShowChunks(chunks);
+  }
+  std::string rest = "garbage";
+  in.ReadLine(rest, kUnlimited);
+  EXPECT_EQ(ShowBytes(rest), ShowBytes(row.rest))
+      << "input " << ShowBytes(input) << ", " << ShowChunks(chunks);
+  EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << ShowBytes(input);
+}
+
+TEST_F(ReadInteger, TableAcrossChunkings) {
   const std::vector<IntegerRow> rows = IntegerRows();
   for (const std::vector<std::size_t>& chunks : kChunkings) {
-    for (const IntegerRow& row : rows) {
-      runtime::TakeIoError();
-      MemorySource source(row.input, chunks);
-      runtime::InputStream in(source);
-      for (std::size_t i = 0; i < row.reads.size(); ++i) {
-        const std::int32_t value = in.ReadInteger();
-        const runtime::IoError code = runtime::TakeIoError();
-        EXPECT_EQ(value, row.reads[i].value)
-            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
-        EXPECT_EQ(code, row.reads[i].code)
-            << "input " << ShowBytes(row.input) << ", read " << i << ", " << ShowChunks(chunks);
-      }
-      std::string rest = "garbage";
-      in.ReadLine(rest, kUnlimited);
-      EXPECT_EQ(ShowBytes(rest), ShowBytes(row.rest))
-          << "input " << ShowBytes(row.input) << ", " << ShowChunks(chunks);
-      EXPECT_EQ(runtime::TakeIoError(), 0) << "input " << ShowBytes(row.input);
+    for (const IntegerRow& row : rows) ExpectIntegerReads(row, row.input, chunks);
+  }
+}
+
+// The same rows after a first token "0" and blanks, and with a line end and
+// blanks after them, which change no other read: once the first read has
+// filled the buffer, every token stands at each offset of a full buffer
+// with bytes after it, where the stream reads it in one step.
+TEST_F(ReadInteger, TableAtEveryOffsetOfAFullBuffer) {
+  const std::string after = "\n                    ";
+  for (IntegerRow row : IntegerRows()) {
+    const std::string input = row.input;
+    row.reads.insert(row.reads.begin(), {0, 0});
+    for (std::size_t offset = 1; offset <= 20; ++offset) {
+      // Appended piece by piece: a chain of + draws a false -Wrestrict at -O3.
+      std::string bytes = "0";
+      bytes.append(offset, ' ');
+      bytes += input;
+      bytes += after;
+      ExpectIntegerReads(row, bytes, {});
     }
   }
 }
@@ -360,14 +390,14 @@ void RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks) {
   }
 }
 
-TEST(ReadLine, TableAcrossChunkings) {
+TEST_F(ReadLine, TableAcrossChunkings) {
   const std::vector<LineRow> rows = LineRows();
   for (const std::vector<std::size_t>& chunks : kChunkings) {
     for (const LineRow& row : rows) RunSteps(row, chunks);
   }
 }
 
-TEST(ReadLine, UnboundedReadTakesMebibytesWhole) {
+TEST_F(ReadLine, UnboundedReadTakesMebibytesWhole) {
   // Past one and two mebibytes, so that the line is kept in several pieces.
   const std::string line = Pattern((std::size_t{2} << 20) + 777);
   for (const std::vector<std::size_t>& chunks :
@@ -386,8 +416,7 @@ TEST(ReadLine, UnboundedReadTakesMebibytesWhole) {
   }
 }
 
-TEST(InputStream, RefusedReadIsPendingAndEndsTheInput) {
-  runtime::TakeIoError();
+TEST_F(InputStream, RefusedReadIsPendingAndEndsTheInput) {
   MemorySource source("12 ", {}, kNotOpenForInput);
   runtime::InputStream in(source);
   EXPECT_EQ(in.ReadInteger(), 12);
@@ -405,8 +434,7 @@ TEST(InputStream, RefusedReadIsPendingAndEndsTheInput) {
   EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
-TEST(InputStream, RefusedFirstReadOfALine) {
-  runtime::TakeIoError();
+TEST_F(InputStream, RefusedFirstReadOfALine) {
   MemorySource source("", {}, 5);
   runtime::InputStream in(source);
   std::string text = "garbage";
@@ -417,8 +445,7 @@ TEST(InputStream, RefusedFirstReadOfALine) {
   EXPECT_EQ(runtime::TakeIoError(), 0);
 }
 
-TEST(InputStream, EndOfInputAfterZeroOneAIsFinal) {
-  runtime::TakeIoError();
+TEST_F(InputStream, EndOfInputAfterZeroOneAIsFinal) {
   MemorySource source(
       "1\x1A"
       "2 3 4 5",

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Sixteen bytes at a time: the byte scans of the streams and of the masking
+// scan. SSE2 is the x86-64 baseline and NEON that of AArch64, so neither
+// needs a run-time check; any other target, or a build configured with
+// PORTABLE_SIMD_FALLBACK, gets plain loops that give the same results. This
+// is the only file that includes the compiler's vector headers.
+#if defined(__SSE2__) && !defined(PORTABLE_SIMD_FALLBACK)
+#include <emmintrin.h>
+#define BYTE_SCAN_SSE2 1
+#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(PORTABLE_SIMD_FALLBACK)
+#include <arm_neon.h>
+#define BYTE_SCAN_NEON 1
+#endif
+
+namespace byte_scan {
+
+// The number of bytes that one vector holds.
+inline constexpr std::size_t kWidth = 16;
+
+#if defined(BYTE_SCAN_SSE2)
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "SSE2";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  __m128i v;
+};
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) {
+  return {_mm_loadu_si128(static_cast<const __m128i*>(bytes))};
+}
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) { return {_mm_set1_epi8(static_cast<char>(byte))}; }
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {_mm_cmpeq_epi8(a.v, b.v)}; }
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
+  return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, b.v), a.v)};
+}
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {_mm_or_si128(a.v, b.v)}; }
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) { return static_cast<unsigned>(_mm_movemask_epi8(a.v)); }
+
+#elif defined(BYTE_SCAN_NEON)
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "NEON";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  uint8x16_t v;
+};
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) {
+  return {vld1q_u8(static_cast<const std::uint8_t*>(bytes))};
+}
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) { return {vdupq_n_u8(byte)}; }
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {vceqq_u8(a.v, b.v)}; }
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {vcleq_u8(a.v, b.v)}; }
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {vorrq_u8(a.v, b.v)}; }
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) {
+  // Each half adds up its lanes' own bit weights.
+  constexpr std::uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t high = vshrq_n_u8(a.v, 7);
+  const uint8x16_t weighted = vmulq_u8(high, vld1q_u8(kWeights));
+  return vaddv_u8(vget_low_u8(weighted)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(weighted)))
+                                               << 8;
+}
+
+#else
+
+// The name of the compiled path, for test logs.
+inline constexpr const char* kPath = "portable";
+
+// Sixteen bytes; a comparison gives a lane of 0xFF where it holds, 0 elsewhere.
+struct Bytes16 {
+  std::array<std::uint8_t, kWidth> v;
+};
+
+namespace detail {
+
+// The lanes of a and b combined one by one with `op`.
+template <typename Op>
+Bytes16 EachLane(Bytes16 a, Bytes16 b, Op op) {
+  Bytes16 result{};
+  for (std::size_t k = 0; k < kWidth; ++k)
+    result.v[k] = static_cast<std::uint8_t>(op(a.v[k], b.v[k]));
+  return result;
+}
+
+// 0xFF for a condition that holds, 0 otherwise.
+inline std::uint8_t Lane(bool holds) { return holds ? 0xFF : 0; }
+
+}  // namespace detail
+
+// The sixteen bytes at `bytes`, which need no alignment.
+inline Bytes16 Load(const void* bytes) {
+  Bytes16 result{};
+  std::memcpy(result.v.data(), bytes, kWidth);
+  return result;
+}
+
+// Every lane `byte`.
+inline Bytes16 Splat(std::uint8_t byte) {
+  Bytes16 result{};
+  result.v.fill(byte);
+  return result;
+}
+
+// Lane by lane, a == b.
+inline Bytes16 Equal(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x == y); });
+}
+
+// Lane by lane, a <= b as bytes 0 to 255.
+inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x <= y); });
+}
+
+// Lane by lane, a | b.
+inline Bytes16 Or(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x | y; });
+}
+
+// The high bit of each lane, lane k as bit k.
+inline unsigned Bits(Bytes16 a) {
+  unsigned bits = 0;
+  for (std::size_t k = 0; k < kWidth; ++k) bits |= static_cast<unsigned>(a.v[k] >> 7) << k;
+  return bits;
+}
+
+#endif
+
+// Bit k set for each byte k of the 64 at `block` that equals `byte`.
+inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
+  const auto* const bytes = static_cast<const unsigned char*>(block);
+  const Bytes16 wanted = Splat(byte);
+  std::uint64_t bits = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    bits |= std::uint64_t{Bits(Equal(Load(bytes + kWidth * k), wanted))} << (kWidth * k);
+  }
+  return bits;
+}
+
+// The first byte in [begin, end) where `match`, which maps sixteen bytes to a
+// mask of sixteen bits (lane k as bit k), sets a bit; `end` if there is none.
+// It reads nothing outside [readable, end), where `readable` is at most
+// `begin`: the last few bytes are taken with the 16 before `end` when there
+// are that many, and otherwise through a zeroed copy.
+template <typename Match>
+const char* FindFirst(const char* readable, const char* begin, const char* end, Match match) {
+  const char* at = begin;
+  for (; static_cast<std::size_t>(end - at) >= kWidth; at += kWidth) {
+    const unsigned bits = match(Load(at)) & 0xFFFFu;
+    if (bits != 0) return at + std::countr_zero(bits);
+  }
+  const auto rest = static_cast<std::size_t>(end - at);
+  if (rest == 0) return end;
+  unsigned bits = 0;
+  if (static_cast<std::size_t>(end - readable) >= kWidth) {
+    bits = (match(Load(end - kWidth)) & 0xFFFFu) >> (kWidth - rest);
+  } else {
+    unsigned char tail[kWidth] = {};
+    std::memcpy(tail, at, rest);
+    bits = match(Load(tail)) & ((1u << rest) - 1);
+  }
+  return bits != 0 ? at + std::countr_zero(bits) : end;
+}
+
+}  // namespace byte_scan

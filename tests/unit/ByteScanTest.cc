@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "runtime/ByteScan.h"
+#include "tests/support/ShowBytes.h"
+
+namespace {
+
+using testing_support::ShowBytes;
+
+// Lane by lane against the plain meaning of each operation, on pairs of
+// bytes that cover every value in each lane.
+TEST(ByteScan, LanesAgreeWithTheirMeaning) {
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  for (int round = 0; round < 4096; ++round) {
+    std::uint8_t a[byte_scan::kWidth];
+    std::uint8_t b[byte_scan::kWidth];
+    for (std::size_t k = 0; k < byte_scan::kWidth; ++k) {
+      a[k] = static_cast<std::uint8_t>(round < 256 ? round : anyByte(random));
+      const int spread = (round + 16 * static_cast<int>(k)) % 256;
+      b[k] = static_cast<std::uint8_t>(round < 256 ? spread : anyByte(random));
+      // Equal lanes too, which random pairs seldom give.
+      if (round % 3 == 0 && k % 2 == 0) b[k] = a[k];
+    }
+    const byte_scan::Bytes16 x = byte_scan::Load(a);
+    const byte_scan::Bytes16 y = byte_scan::Load(b);
+    const unsigned equal = byte_scan::Bits(byte_scan::Equal(x, y));
+    const unsigned atMost = byte_scan::Bits(byte_scan::AtMost(x, y));
+    const unsigned either = byte_scan::Bits(byte_scan::Or(x, y));
+    const unsigned high = byte_scan::Bits(x);
+    const unsigned splat = byte_scan::Bits(byte_scan::Equal(x, byte_scan::Splat(a[0])));
+    for (unsigned k = 0; k < byte_scan::kWidth; ++k) {
+      const std::string lane =
+          "lane " + std::to_string(k) + " of " + std::to_string(a[k]) + ", " + std::to_string(b[k]);
+      EXPECT_EQ(equal >> k & 1, a[k] == b[k] ? 1u : 0u) << lane;
+      EXPECT_EQ(atMost >> k & 1, a[k] <= b[k] ? 1u : 0u) << lane;
+      EXPECT_EQ(either >> k & 1, static_cast<unsigned>((a[k] | b[k]) >> 7)) << lane;
+      EXPECT_EQ(high >> k & 1, static_cast<unsigned>(a[k] >> 7)) << lane;
+      EXPECT_EQ(splat >> k & 1, a[k] == a[0] ? 1u : 0u) << lane;
+    }
+    EXPECT_EQ(equal >> 16, 0u);
+  }
+}
+
+TEST(ByteScan, EqualBits64MarksEveryMatch) {
+  std::mt19937 random(64);
+  std::uniform_int_distribution<int> fewBytes(0, 3);
+  for (int round = 0; round < 1000; ++round) {
+    unsigned char block[64];
+    std::uint64_t expected = 0;
+    for (unsigned k = 0; k < 64; ++k) {
+      block[k] = static_cast<unsigned char>(" a\xA0\x20"[fewBytes(random)]);
+      if (block[k] == ' ') expected |= std::uint64_t{1} << k;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(block), sizeof block);
+    EXPECT_EQ(byte_scan::EqualBits64(block, ' '), expected) << "block " << ShowBytes(bytes);
+  }
+}
+
+// Every range from 0 to 40 bytes, with the match at every place or nowhere,
+// and with no bytes or 16 readable before the range.
+TEST(ByteScan, FindFirstAtEveryPlaceOfEveryRange) {
+  const auto isX = [](byte_scan::Bytes16 bytes) {
+    return byte_scan::Bits(byte_scan::Equal(bytes, byte_scan::Splat('x')));
+  };
+  for (std::size_t before : {std::size_t{0}, std::size_t{16}}) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t match = 0; match <= size; ++match) {
+        // An 'x' just outside the range on both sides must not be found.
+        std::string bytes = "x" + std::string(before + size, '.') + "x";
+        if (match < size) bytes[1 + before + match] = 'x';
+        if (match + 1 < size) bytes[2 + before + match] = 'x';
+        const char* const readable = bytes.data() + 1;
+        const char* const begin = readable + before;
+        const char* const found = byte_scan::FindFirst(readable, begin, begin + size, isX);
+        EXPECT_EQ(found - begin, static_cast<std::ptrdiff_t>(match))
+            << "bytes " << bytes << ", range " << before << " + " << size;
+      }
+    }
+  }
+}
+
+// The path the build chose, against the one its configuration asked for:
+// the fallback when forced, else the vector unit of the target.
+TEST(ByteScan, CompiledPathIsTheConfiguredOne) {
+  EXPECT_STREQ(byte_scan::kPath, EXPECTED_BYTE_SCAN_PATH);
+  std::printf("byte scans: %s\n", byte_scan::kPath);
+}
+
+}  // namespace
