@@ -77,7 +77,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   FuzzBytes bytes(data, size);
   const std::uint8_t flags = bytes.Take();
   std::vector<std::size_t> chunks(bytes.Take() % 8);
-  for (std::size_t& chunk : chunks) chunk = bytes.Take() % 128 + 1;
+  for (std::size_t& chunk : chunks) chunk = bytes.Take() % runtime::kStreamBufferSize + 1;
   const std::size_t failAfter = (bytes.Take() | std::size_t{bytes.Take()} << 8) % 2048;
   const std::uint8_t codes = bytes.Take();
   const runtime::IoError sinkCode = kCodes[codes & 0xF];

@@ -25,13 +25,15 @@ using runtime::io_code::kNotOpenForInput;
 using testing_support::MemorySource;
 using testing_support::ShowBytes;
 
+constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
 // Whole reads, single bytes, and sizes that put chunk edges at odd places.
 const std::vector<std::vector<std::size_t>> kChunkings = {
-    {}, {1}, {2}, {3}, {5, 1, 2}, {7}, {127}, {128, 1}, {64, 127, 3},
+    {}, {1}, {2}, {3}, {5, 1, 2}, {7}, {kBuffer - 1}, {kBuffer, 1}, {kBuffer / 2, kBuffer - 1, 3},
 };
 
 std::string ShowChunks(const std::vector<std::size_t>& chunks) {

@@ -16,6 +16,8 @@ namespace {
 using testing_support::MemorySink;
 using OutputStream = unit_support::NoPendingIoError;
 
+constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+
 // Bytes that differ from position to position, so that a reordering shows.
 std::string Numbered(std::size_t size, char first = 'A') {
   std::string text(size, ' ');
@@ -30,11 +32,16 @@ std::vector<std::size_t> Sizes(const MemorySink& sink) {
   return sizes;
 }
 
+// Every transfer to the system is one buffer, which users see (when a pipe
+// gets the prompts, how much of a shared input a program takes) and the
+// manual pages tell: 128 bytes.
+TEST_F(OutputStream, BufferIsTheDocumented128Bytes) { EXPECT_EQ(kBuffer, 128u); }
+
 TEST_F(OutputStream, FileOrPipeGetsOnlyFullBuffers) {
   MemorySink sink(false);
   runtime::OutputStream out(sink);
   std::string all;
-  // Statements ending below 128 bytes leave everything buffered.
+  // Statements ending below a full buffer leave everything buffered.
   for (const std::string& piece : {std::string("Prompt = "), Numbered(100), std::string("\r\n")}) {
     out.WriteText(piece);
     all += piece;
@@ -46,22 +53,22 @@ TEST_F(OutputStream, FileOrPipeGetsOnlyFullBuffers) {
   out.EndStatement();
   EXPECT_TRUE(sink.Writes().empty()) << "after " << all.size() << " bytes";
   // The byte that fills the buffer sends it.
-  const std::string filler = Numbered(128 - all.size(), 'a');
+  const std::string filler = Numbered(kBuffer - all.size(), 'a');
   out.WriteText(filler.substr(0, filler.size() - 1));
   all += filler;
   EXPECT_TRUE(sink.Writes().empty());
   out.WriteChar(filler.back());
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({128}));
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({kBuffer}));
   // A long text goes out in full buffers as it is appended.
-  const std::string tail = Numbered(300);
+  const std::string tail = Numbered(2 * kBuffer + kBuffer / 3);
   out.WriteText(tail);
   all += tail;
   out.EndStatement();
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({128, 128, 128}));
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({kBuffer, kBuffer, kBuffer}));
   // Flush hands the rest, once.
   out.Flush();
   out.Flush();
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({128, 128, 128, 44}));
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({kBuffer, kBuffer, kBuffer, kBuffer / 3}));
   EXPECT_EQ(sink.Bytes(), all);
 }
 
@@ -82,12 +89,12 @@ TEST_F(OutputStream, ConsoleGetsEveryStatementAtOnce) {
   out.EndStatement();
   EXPECT_EQ(sink.Writes().size(), 2u);
   // Within a long statement the buffer still goes out whenever it fills.
-  const std::string line = Numbered(300);
+  const std::string line = Numbered(2 * kBuffer + kBuffer / 3);
   out.WriteText(line);
   out.WriteLineEnd();
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({8, 6, 128, 128}));
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({8, 6, kBuffer, kBuffer}));
   out.EndStatement();
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({8, 6, 128, 128, 46}));
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({8, 6, kBuffer, kBuffer, kBuffer / 3 + 2}));
   EXPECT_EQ(sink.Bytes(), "Count = 10 0\r\n" + line + "\r\n");
 }
 
@@ -122,11 +129,11 @@ TEST_F(OutputStream, WriteInteger) {
 TEST_F(OutputStream, IntegerAcrossTheBufferEdge) {
   MemorySink sink(false);
   runtime::OutputStream out(sink);
-  out.WriteText(std::string(125, '.'));
+  out.WriteText(std::string(kBuffer - 3, '.'));
   out.WriteInteger(-2147483647 - 1);
   out.Flush();
-  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({128, 8}));
-  EXPECT_EQ(sink.Bytes(), std::string(125, '.') + "-2147483648");
+  EXPECT_EQ(Sizes(sink), std::vector<std::size_t>({kBuffer, 8}));
+  EXPECT_EQ(sink.Bytes(), std::string(kBuffer - 3, '.') + "-2147483648");
 }
 
 TEST_F(OutputStream, FirstRefusalSticksAndClosesTheStream) {
@@ -149,14 +156,14 @@ TEST_F(OutputStream, FirstRefusalSticksAndClosesTheStream) {
 
 TEST_F(OutputStream, RefusalOfAFullBufferInAFile) {
   MemorySink sink(false);
-  sink.FailAfter(130, runtime::io_code::kDiskFull);
+  sink.FailAfter(kBuffer + 2, runtime::io_code::kDiskFull);
   runtime::OutputStream out(sink);
-  const std::string text = Numbered(256);
+  const std::string text = Numbered(2 * kBuffer);
   out.WriteText(text);
   // The first buffer went through; the second was cut short and refused.
   EXPECT_EQ(runtime::TakeIoError(), runtime::io_code::kDiskFull);
-  ASSERT_EQ(Sizes(sink), std::vector<std::size_t>({128, 2}));
-  EXPECT_EQ(sink.Bytes(), text.substr(0, 130));
+  ASSERT_EQ(Sizes(sink), std::vector<std::size_t>({kBuffer, 2}));
+  EXPECT_EQ(sink.Bytes(), text.substr(0, kBuffer + 2));
 }
 
 }  // namespace

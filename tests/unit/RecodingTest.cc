@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/Errors.h"
+#include "runtime/Streams.h"
 #include "runtime/posix/Recoding.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/Recode.h"
@@ -89,7 +90,8 @@ std::vector<std::vector<std::size_t>> Cuts(std::size_t size) {
   return cuts;
 }
 
-const std::vector<std::vector<std::size_t>> kCapacities = {{128}, {1}, {2}, {3}, {128, 1, 3}};
+constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+const std::vector<std::vector<std::size_t>> kCapacities = {{kBuffer}, {1}, {2}, {3}, {kBuffer, 1, 3}};
 
 std::string Describe(const std::string& input, const std::vector<std::size_t>& cuts,
                      const std::vector<std::size_t>& capacities) {
@@ -166,7 +168,7 @@ TEST(RecodingSource, TheEndFollowsACutCharacterBeforeTheTerminalIsReadAgain) {
   const std::unique_ptr<runtime::ByteSource> source =
       runtime::OpenRecodingSource(terminal, "UTF-8");
   ASSERT_NE(source, nullptr);
-  char buffer[128];
+  char buffer[kBuffer];
   runtime::ReadResult got = source->Read(buffer, sizeof buffer);
   ASSERT_EQ(got.count, 1u);
   EXPECT_EQ(buffer[0], '?');
@@ -186,7 +188,7 @@ TEST(RecodingSource, ARefusedReadPassesThrough) {
       ASSERT_NE(source, nullptr);
       const std::string context =
           "input " + ShowBytes(row.typed) + ", code " + std::to_string(code);
-      const Drained drained = ReadAll(*source, {128}, context);
+      const Drained drained = ReadAll(*source, {kBuffer}, context);
       EXPECT_EQ(ShowBytes(drained.bytes), ShowBytes(row.expected)) << context;
       EXPECT_EQ(drained.error, code) << context;
     }
@@ -230,7 +232,7 @@ TEST(RecodingSink, EveryCp866ByteShowsAsIconvShowsIt) {
   for (const char* charset : {"UTF-8", "KOI8-R", "ISO-8859-5"}) {
     std::string expected;
     for (const char byte : all) expected += Recode({&byte, 1}, "CP866", charset).value_or("?");
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{128}, all.size()}) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, kBuffer, all.size()}) {
       EXPECT_EQ(ShowBytes(Shown(all, charset, piece)), ShowBytes(expected))
           << charset << ", " << piece << " bytes a write";
     }

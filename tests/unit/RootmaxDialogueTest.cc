@@ -7,6 +7,7 @@
 #include "rootmax/Dialogue.h"
 #include "runtime/Console.h"
 #include "runtime/Errors.h"
+#include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/Recode.h"
 
@@ -80,11 +81,11 @@ TEST(RootmaxDialogue, OnePassToAFile) {
   std::string expected;
   for (const std::string& statement : ExpectedStatements()) expected += statement;
   // Only full buffers have gone out before the end.
-  const std::size_t fullBuffers = expected.size() / 128;
+  const std::size_t fullBuffers = expected.size() / runtime::kStreamBufferSize;
   EXPECT_EQ(output.Writes().size(), fullBuffers);
   runtime::CloseConsole();
   EXPECT_EQ(output.Bytes(), expected);
-  for (std::size_t i = 0; i < fullBuffers; ++i) EXPECT_EQ(output.Writes()[i].size(), 128u);
+  for (std::size_t i = 0; i < fullBuffers; ++i) EXPECT_EQ(output.Writes()[i].size(), runtime::kStreamBufferSize);
 }
 
 TEST(RootmaxDialogue, BadTokenRaisesInvalidNumericInput) {
