@@ -91,7 +91,8 @@ std::vector<std::vector<std::size_t>> Cuts(std::size_t size) {
 }
 
 constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
-const std::vector<std::vector<std::size_t>> kCapacities = {{kBuffer}, {1}, {2}, {3}, {kBuffer, 1, 3}};
+const std::vector<std::vector<std::size_t>> kCapacities = {
+    {kBuffer}, {1}, {2}, {3}, {kBuffer, 1, 3}};
 
 std::string Describe(const std::string& input, const std::vector<std::size_t>& cuts,
                      const std::vector<std::size_t>& capacities) {

@@ -85,7 +85,8 @@ TEST(RootmaxDialogue, OnePassToAFile) {
   EXPECT_EQ(output.Writes().size(), fullBuffers);
   runtime::CloseConsole();
   EXPECT_EQ(output.Bytes(), expected);
-  for (std::size_t i = 0; i < fullBuffers; ++i) EXPECT_EQ(output.Writes()[i].size(), runtime::kStreamBufferSize);
+  for (std::size_t i = 0; i < fullBuffers; ++i)
+    EXPECT_EQ(output.Writes()[i].size(), runtime::kStreamBufferSize);
 }
 
 TEST(RootmaxDialogue, BadTokenRaisesInvalidNumericInput) {
