@@ -94,41 +94,39 @@ bool Disturbs(int fd) {
   return ++state.calls[fd] == state.call && fd == state.fd;
 }
 
+// Notes a call of `kind` on the descriptor the log follows, with the stdout
+// bytes written before it.
+void LogCall(const char* kind, long call) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %ld written %ld\n", kind, call, State().written);
+  Log(line);
+}
+
+// Counts a call on `fd` moving `size` bytes and disturbs it if it is the
+// chosen one: cut short to one byte, or failed (true) with errno set.
+bool Fails(int fd, size_t& size) {
+  Injector& state = State();
+  if (!Disturbs(fd)) return false;
+  if (state.shorten && size > 1) size = 1;
+  if (!state.interrupt && state.failure == 0) return false;
+  state.failed = state.failure != 0;
+  errno = state.interrupt ? EINTR : state.failure;
+  return true;
+}
+
 }  // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, size_t size) {
   Injector& state = State();
-  if (fd == 0) {
-    char line[64];
-    std::snprintf(line, sizeof line, "read %ld written %ld\n", state.calls[0] + 1, state.written);
-    Log(line);
-  }
-  if (Disturbs(fd)) {
-    if (state.shorten && size > 1) size = 1;
-    if (state.interrupt || state.failure != 0) {
-      state.failed = state.failure != 0;
-      errno = state.interrupt ? EINTR : state.failure;
-      return -1;
-    }
-  }
+  if (fd == 0) LogCall("read", state.calls[0] + 1);
+  if (Fails(fd, size)) return -1;
   return state.realRead(fd, buffer, size);
 }
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
   Injector& state = State();
-  if (fd == 1) {
-    char line[64];
-    std::snprintf(line, sizeof line, "write %ld written %ld\n", state.calls[1] + 1, state.written);
-    Log(line);
-  }
-  if (Disturbs(fd)) {
-    if (state.shorten && size > 1) size = 1;
-    if (state.interrupt || state.failure != 0) {
-      state.failed = state.failure != 0;
-      errno = state.interrupt ? EINTR : state.failure;
-      return -1;
-    }
-  }
+  if (fd == 1) LogCall("write", state.calls[1] + 1);
+  if (Fails(fd, size)) return -1;
   const ssize_t put = state.realWrite(fd, data, size);
   if (fd == 1 && put > 0) {
     state.written += put;
