@@ -167,4 +167,33 @@ bool SameNumber(std::string_view what, long long expected, long long actual) {
   return false;
 }
 
+Expected LoadExpected(const std::string& casePath, bool withOffset, bool withLater) {
+  Expected expected;
+  expected.input = Golden(casePath + ".in");
+  expected.out = Golden(casePath + ".out");
+  expected.err = PlatformGolden(casePath, ".err");
+  expected.status = GoldenNumber(casePath + ".status");
+  if (withOffset) expected.offset = GoldenNumber(casePath + ".offset");
+  if (withLater) expected.later = Golden(casePath + ".later");
+  return expected;
+}
+
+bool MatchesExpected(const Expected& expected, const Got& got, Seen seen) {
+  bool same = true;
+  if (seen.merged) {
+    std::string merged = got.out;
+    NormaliseLocations(merged);
+    same = SameBytes("stdout+stderr", expected.out + expected.err, merged) && same;
+  } else {
+    if (seen.out) same = SameBytes("stdout", expected.out, got.out) && same;
+    std::string err = got.err;
+    NormaliseLocations(err);
+    if (seen.err) same = SameBytes("stderr", expected.err, err) && same;
+  }
+  if (expected.offset && got.offset) {
+    same = SameNumber("stdin offset", *expected.offset, *got.offset) && same;
+  }
+  return SameNumber("exit code", expected.status, got.status) && same;
+}
+
 }  // namespace e2e

@@ -61,4 +61,40 @@ bool SameBytes(std::string_view what, std::string_view expected, std::string_vie
 // Compares two numbers of the run, such as exit codes, and prints a difference.
 bool SameNumber(std::string_view what, long long expected, long long actual);
 
+// What the golden files of a case say.
+struct Expected {
+  std::string input;
+  // What is written once the reader has left (reader-leaves).
+  std::string later;
+  std::string out;
+  std::string err;
+  long long status = 0;
+  std::optional<long long> offset;
+};
+
+// What one run of a program gave; the error report as it came, location included.
+struct Got {
+  std::string out;
+  std::string err;
+  long long status = 0;
+  std::optional<long long> offset;
+};
+
+// The golden files of the case at `casePath`: its .in, .out, .status and the
+// .err of the build judged, with .offset and .later when the mode asks.
+Expected LoadExpected(const std::string& casePath, bool withOffset, bool withLater);
+
+// What a mode lets the runner see of a run's output.
+struct Seen {
+  // Standard error went into standard output.
+  bool merged = false;
+  // Standard output, and standard error apart from it, came back whole.
+  bool out = true;
+  bool err = true;
+};
+
+// Compares `got` with `expected` as far as `seen` goes, the report locations
+// put back as the placeholder, and prints every difference.
+bool MatchesExpected(const Expected& expected, const Got& got, Seen seen);
+
 }  // namespace e2e

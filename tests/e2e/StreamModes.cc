@@ -60,23 +60,6 @@ constexpr StreamMode kStreamModes[] = {
     {"stderr-closed", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kClosed, false},
 };
 
-// What the golden files of a case say.
-struct Expected {
-  std::string input;
-  std::string out;
-  std::string err;
-  long long status = 0;
-  std::optional<long long> offset;
-};
-
-// What one run gave.
-struct Got {
-  std::string out;
-  std::string err;
-  int status = 0;
-  std::optional<long long> offset;
-};
-
 // What the runner collects from one output descriptor.
 struct Capture {
   Descriptor fd;
@@ -115,16 +98,6 @@ struct Wiring {
 // can tell what the golden files should hold.
 bool RewritesGoldens(const StreamMode& mode) {
   return mode.error == ErrorWiring::kPipe && !mode.closeReaderBeforeEnd;
-}
-
-Expected LoadExpected(const StreamMode& mode, const std::string& casePath) {
-  Expected expected;
-  expected.input = Golden(casePath + ".in");
-  expected.out = Golden(casePath + ".out");
-  expected.err = PlatformGolden(casePath, ".err");
-  expected.status = GoldenNumber(casePath + ".status");
-  if (mode.input == InputWiring::kSharedFile) expected.offset = GoldenNumber(casePath + ".offset");
-  return expected;
 }
 
 void WireInput(const StreamMode& mode, const std::string& casePath, Wiring& wiring) {
@@ -332,21 +305,13 @@ std::optional<Got> Run(const StreamMode& mode, const std::vector<std::string>& c
   return got;
 }
 
-bool Compare(const StreamMode& mode, const Expected& expected, Got& got) {
-  bool same = true;
-  if (mode.error == ErrorWiring::kSameAsOutput) {
-    NormaliseLocations(got.out);
-    same = SameBytes("stdout+stderr", expected.out + expected.err, got.out) && same;
-  } else {
-    same = SameBytes("stdout", expected.out, got.out) && same;
-    // With standard error closed the report has nowhere to go, so the case's
-    // stderr is not compared; only the rest of the run must stay the same.
-    if (mode.error == ErrorWiring::kPipe) same = SameBytes("stderr", expected.err, got.err) && same;
-  }
-  if (expected.offset && got.offset) {
-    same = SameNumber("stdin offset", *expected.offset, *got.offset) && same;
-  }
-  return SameNumber("exit code", expected.status, got.status) && same;
+// With standard error closed the report has nowhere to go, so the case's
+// stderr is not compared; only the rest of the run must stay the same.
+bool Compare(const StreamMode& mode, const Expected& expected, const Got& got) {
+  return MatchesExpected(expected, got,
+                         {.merged = mode.error == ErrorWiring::kSameAsOutput,
+                          .out = true,
+                          .err = mode.error == ErrorWiring::kPipe});
 }
 
 void Rewrite(const std::string& casePath, const Got& got) {
@@ -366,7 +331,7 @@ const StreamMode* FindStreamMode(std::string_view name) {
 
 Verdict RunStreams(const StreamMode& mode, const std::vector<std::string>& command,
                    const std::string& casePath) {
-  const Expected expected = LoadExpected(mode, casePath);
+  const Expected expected = LoadExpected(casePath, mode.input == InputWiring::kSharedFile, false);
   Wiring wiring;
   WireInput(mode, casePath, wiring);
   WireOutput(mode, expected.out.size(), wiring);

@@ -69,25 +69,6 @@ constexpr WindowsMode kModes[] = {
     {"twice", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe, Leaving::kNever, 2},
 };
 
-// What the golden files of a case say.
-struct Expected {
-  std::string input;
-  // What is written once the reader has left.
-  std::string later;
-  std::string out;
-  std::string err;
-  long long status = 0;
-  std::optional<long long> offset;
-};
-
-// What one run gave; the error report as it came, location included.
-struct Got {
-  std::string out;
-  std::string err;
-  long long status = 0;
-  std::optional<long long> offset;
-};
-
 // The handles of one run: the child's, closed once it has started, and the driver's.
 struct Wiring {
   std::array<Handle, 3> childEnds;
@@ -115,13 +96,8 @@ struct Wiring {
 };
 
 Expected LoadExpected(const WindowsMode& mode, const std::string& casePath) {
-  Expected expected;
-  expected.input = Golden(casePath + ".in");
-  expected.out = Golden(casePath + ".out");
-  expected.err = PlatformGolden(casePath, ".err");
-  expected.status = GoldenNumber(casePath + ".status");
-  if (mode.leaving == Leaving::kBeforeLaterInput) expected.later = Golden(casePath + ".later");
-  if (mode.input == InputWiring::kSharedFile) expected.offset = GoldenNumber(casePath + ".offset");
+  Expected expected = e2e::LoadExpected(casePath, mode.input == InputWiring::kSharedFile,
+                                        mode.leaving == Leaving::kBeforeLaterInput);
   if (mode.input == InputWiring::kNul && !expected.input.empty()) {
     throw BrokenCase("nul-stdin needs a case with empty input");
   }
@@ -238,23 +214,12 @@ std::optional<Got> RunOnce(const WindowsMode& mode, const std::filesystem::path&
   return got;
 }
 
+// NUL swallows standard output, and a closed standard error the report.
 bool Compare(const WindowsMode& mode, const Expected& expected, const Got& got) {
-  std::string out = got.out;
-  std::string err = got.err;
-  NormaliseLocations(out);
-  NormaliseLocations(err);
-  bool same = true;
-  if (mode.error == ErrorWiring::kSameAsOutput) {
-    same = SameBytes("stdout+stderr", expected.out + expected.err, out) && same;
-  } else {
-    // NUL swallows standard output, and a closed standard error the report.
-    if (mode.output != OutputWiring::kNul) same = SameBytes("stdout", expected.out, out) && same;
-    if (mode.error == ErrorWiring::kPipe) same = SameBytes("stderr", expected.err, err) && same;
-  }
-  if (expected.offset && got.offset) {
-    same = SameNumber("stdin offset", *expected.offset, *got.offset) && same;
-  }
-  return SameNumber("exit code", expected.status, got.status) && same;
+  return MatchesExpected(expected, got,
+                         {.merged = mode.error == ErrorWiring::kSameAsOutput,
+                          .out = mode.output != OutputWiring::kNul,
+                          .err = mode.error == ErrorWiring::kPipe});
 }
 
 }  // namespace
