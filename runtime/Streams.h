@@ -13,7 +13,7 @@ namespace runtime {
 inline constexpr std::size_t kStreamBufferSize = 128;
 
 // A buffered text input stream; failures are left as the pending I/O error,
-// and after the first one the stream delivers nothing more.
+// and after a refused read the stream delivers nothing more.
 class InputStream {
  public:
   // A stream that refills from `source` on demand.
@@ -40,7 +40,7 @@ class InputStream {
 };
 
 // A buffered text output stream; failures are left as the pending I/O error,
-// and after the first one the stream writes nothing more.
+// and after a refused write the stream writes nothing more.
 class OutputStream {
  public:
   // A stream that writes to `sink` whenever its buffer fills.

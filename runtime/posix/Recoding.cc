@@ -203,12 +203,13 @@ class RecodingSink final : public ByteSink {
   char recoded_[4 * kStreamBufferSize];
 };
 
-}  // namespace
-
+// Whether text in `charset` is CP866 as it stands: ASCII, CP866 itself, or no set named.
 bool PassesRaw(const char* charset) {
   return charset == nullptr || std::find(std::begin(kRawCharsets), std::end(kRawCharsets),
                                          std::string_view(charset)) != std::end(kRawCharsets);
 }
+
+}  // namespace
 
 std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char* charset) {
   if (PassesRaw(charset)) return nullptr;

@@ -11,9 +11,6 @@
 // are made, so that recoding never asks for memory later.
 namespace runtime {
 
-// Whether text in `charset` is CP866 as it stands: ASCII, CP866 itself, or no set named.
-bool PassesRaw(const char* charset);
-
 // Wraps `terminal`, which delivers text in `charset`, so that reads deliver
 // CP866, at most the capacity asked; nothing when the bytes must pass as they
 // are (ASCII, CP866 itself, a set iconv cannot convert, or no memory left).
