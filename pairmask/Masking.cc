@@ -14,11 +14,20 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr char kMask = '*';
-// The scan takes the sentence in blocks of this many bytes, one bit per byte.
+// The scan finds word starts in blocks of this many bytes, one bit per byte.
 constexpr std::size_t kBlockSize = 64;
+// It takes the sentence in chunks of this many bytes, small enough that a
+// place in the chunk fits in a byte: first every start of the chunk is
+// listed, then the pairs are tested sixteen at a time.
+constexpr std::size_t kChunkSize = 256;
+constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
+// A chunk has at most one start for each byte; the listing writes eight
+// entries at a time past the last, and the pair test reads sixteen past it.
+constexpr std::size_t kListSize = kChunkSize + 8 + byte_scan::kWidth;
 
 // Whether a word starting with byte `c` follows one starting with byte `p` in
 // the alphabet. The sums are full integers, so a sum past 255 matches nothing.
+// QualifyingBits applies the same rules sixteen pairs at a time.
 constexpr bool IsNeighbourPair(int p, int c) {
   const bool upperAfterLower = c >= 0x80 && c <= 0x9F && p == c + 31;
   const bool lowerAfterUpper = p >= 0x80 && p <= 0x9F && c == p + 33;
@@ -28,39 +37,55 @@ constexpr bool IsNeighbourPair(int p, int c) {
   return upperAfterLower || lowerAfterUpper || nextCode || peBeforeEr;
 }
 
-// IsNeighbourPair for every pair of bytes, one bit per pair, indexed p * 256 + c:
-// 8 KiB that stay in the first-level cache for the whole scan.
-using PairTable = std::array<std::uint64_t, 256 * 256 / 64>;
+// Bit k set when the word starting with byte `c` lane k follows the one
+// starting with byte `p` lane k, by IsNeighbourPair. Byte sums wrap, so the
+// next code is ruled out after 0xFF; the other sums cannot pass 255.
+unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
+  using byte_scan::Add;
+  using byte_scan::And;
+  using byte_scan::Equal;
+  using byte_scan::Or;
+  using byte_scan::Splat;
+  // 0x80..0x9F are the bytes whose top three bits are 100.
+  const byte_scan::Bytes16 top3 = Splat(0xE0);
+  const byte_scan::Bytes16 upperFirst = Splat(0x80);
+  const auto upperAfterLower = And(Equal(And(c, top3), upperFirst), Equal(p, Add(c, Splat(31))));
+  const auto lowerAfterUpper = And(Equal(And(p, top3), upperFirst), Equal(c, Add(p, Splat(33))));
+  const auto nextCode = byte_scan::AndNot(Equal(c, Add(p, Splat(1))), Equal(p, Splat(0xFF)));
+  const auto peBeforeEr = And(Equal(c, Splat(0xE0)), Equal(p, Splat(0xAF)));
+  return byte_scan::Bits(Or(Or(upperAfterLower, lowerAfterUpper), Or(nextCode, peBeforeEr)));
+}
 
-constexpr PairTable MakePairTable() {
-  PairTable table{};
-  for (int p = 0; p < 256; ++p) {
-    for (int c = 0; c < 256; ++c) {
-      if (IsNeighbourPair(p, c)) {
-        const auto index = static_cast<std::size_t>(p * 256 + c);
-        table[index / 64] |= std::uint64_t{1} << (index % 64);
-      }
+// For each byte of a start mask, the places of its bits in order, one a
+// byte, and in the top byte how many there are: the starts of a block are
+// listed a mask byte at a time, with no branch and no chain from one start
+// to the next. Two starts are never neighbours, as each follows a blank,
+// except the first two bytes of a sentence that begins with a blank; so a
+// mask byte has at most five, and seven places leave room for the count.
+using MaskByteTable = std::array<std::uint64_t, 256>;
+
+constexpr MaskByteTable MakeMaskByteTable() {
+  MaskByteTable table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    unsigned count = 0;
+    for (unsigned place = 0; place < 8; ++place) {
+      if ((bits >> place & 1) == 0) continue;
+      if (count < 7) table[bits] |= std::uint64_t{place} << (8 * count);
+      ++count;
     }
+    table[bits] |= std::uint64_t{count} << 56;
   }
   return table;
 }
 
-constexpr PairTable kPairs = MakePairTable();
+constexpr MaskByteTable kMaskBytes = MakeMaskByteTable();
 
-// The row of the pair table for a previous word that starts with byte `p`.
-const std::uint64_t* PairRow(unsigned p) { return kPairs.data() + p * (256 / 64); }
-
-// Whether a word starting with byte `c` qualifies after the row's.
-bool Qualifies(const std::uint64_t* row, unsigned c) { return (row[c / 64] >> (c % 64) & 1) != 0; }
-
-// The scan's state between blocks: the sentence, where the previous word
-// began, its first byte, and whether the block before ended in a blank.
-struct Scan {
-  char* sentence;
-  std::size_t prev;
-  unsigned prevByte;
-  std::uint64_t blankBefore;
-};
+// Writes the eight bytes of `value` at `at`, lowest first. The compiler
+// makes one store of it; a memcpy to a place in a list would, in a build
+// with _FORTIFY_SOURCE=3, become a checked call each time.
+void StoreEight(std::uint8_t* at, std::uint64_t value) {
+  for (std::size_t k = 0; k < 8; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
 
 // Masks the bytes from `from` up to `to`. Most masked words are short: two
 // stores of a fixed size that may overlap cover them, where a byte loop would
@@ -86,46 +111,103 @@ void Mask(char* sentence, std::size_t from, std::size_t to) {
   }
 }
 
-// Handles every word start in the block at `base`, whose blanks are `blanks`.
-// The state lives in locals meanwhile: the masking stores are bytes, which
-// may alias anything, and would otherwise send it through memory each time.
-void ScanBlock(Scan& scan, std::size_t base, std::uint64_t blanks) {
-  // A word starts at a byte that is no blank, after one that is.
-  std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
-  scan.blankBefore = blanks >> 63;
-  char* const sentence = scan.sentence;
-  const char* const block = sentence + base;
-  std::size_t prev = scan.prev;
-  unsigned prevByte = scan.prevByte;
-  while (starts != 0) {
-    const auto bit = static_cast<std::size_t>(std::countr_zero(starts)) & (kBlockSize - 1);
-    starts &= starts - 1;
-    // Masking only reaches bytes before the start, so both first bytes are as typed.
-    const unsigned c = static_cast<unsigned char>(block[bit]);
-    if (Qualifies(PairRow(prevByte), c)) Mask(sentence, prev, base + bit - 1);
-    prev = base + bit;
-    prevByte = c;
+// The word starts of one chunk in order: where each stands in the chunk,
+// and the first byte of each after that of the word that waits from the
+// chunk before.
+struct StartList {
+  std::array<std::uint8_t, kListSize> places;
+  std::array<std::uint8_t, kListSize + 1> initials;
+  std::size_t count;
+};
+
+// The scan's state between chunks: the sentence, whether a word waits for
+// the next start to know its fate, where it began and its first byte, and
+// whether the chunk before ended in a blank.
+struct Scan {
+  char* sentence;
+  bool waiting;
+  std::size_t prev;
+  std::uint8_t prevByte;
+  std::uint64_t blankBefore;
+};
+
+// Lists every word start of the 256 bytes at `chunk`, at `base` in the
+// sentence. A mask byte at a time, the table's places (moved to the mask
+// byte's place in the chunk) are written eight at once, and the count
+// moves on by how many are real; then each start's first byte is fetched,
+// eight at a time, past the real ones too, which the next chunk or nothing
+// reads.
+void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size_t base) {
+  std::size_t count = 0;
+  for (std::size_t block = 0; block < kChunkBlocks; ++block) {
+    const std::uint64_t blanks = byte_scan::EqualBits64(chunk + block * kBlockSize, kBlank);
+    // A word starts at a byte that is no blank, after one that is; the
+    // first byte begins the first previous word, blank or not.
+    std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
+    if (base == 0 && block == 0) starts |= 1;
+    scan.blankBefore = blanks >> 63;
+    for (std::size_t k = 0; k < 8; ++k) {
+      const std::uint64_t entry = kMaskBytes[starts >> (8 * k) & 0xFF];
+      const std::uint64_t places = entry + 0x0101010101010101U * (block * kBlockSize + 8 * k);
+      StoreEight(list.places.data() + count, places);
+      count += entry >> 56;
+    }
   }
-  scan.prev = prev;
-  scan.prevByte = prevByte;
+  list.count = count;
+  list.initials[0] = scan.prevByte;
+  for (std::size_t k = 0; k < count; k += 8) {
+    // Eight first bytes go out in one store, which costs less than eight.
+    std::uint64_t initials = 0;
+    for (std::size_t n = 0; n < 8; ++n) {
+      initials |= std::uint64_t{chunk[list.places[k + n]]} << (8 * n);
+    }
+    StoreEight(list.initials.data() + 1 + k, initials);
+  }
+  if (count != 0) scan.prevByte = list.initials[count];
+}
+
+// Masks the earlier word of every qualifying pair of the list, the first
+// pair being the waiting word and the chunk's first start. The list was made
+// before any masking, so every first byte is compared as typed.
+void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
+  const std::size_t pairs = list.count;
+  for (std::size_t first = 0; first < pairs; first += byte_scan::kWidth) {
+    const std::uint8_t* const initials = list.initials.data() + first;
+    unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
+    if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
+    if (first == 0 && !scan.waiting) bits &= ~1U;
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t pair = first + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::size_t from = pair == 0 ? scan.prev : base + list.places[pair - 1];
+      // The last blank before the next word stays.
+      Mask(scan.sentence, from, base + list.places[pair] - 1);
+    }
+  }
+  if (pairs != 0) {
+    scan.waiting = true;
+    scan.prev = base + list.places[pairs - 1];
+  }
 }
 
 }  // namespace
 
 void MaskPairs(ByteString& Sentence) {
   const std::size_t length = Sentence.size();
-  if (length == 0) return;
-  Scan scan{Sentence.data(), 0, static_cast<unsigned char>(Sentence[0]), 0};
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(Sentence.data());
-  std::size_t base = 0;
-  for (; length - base >= kBlockSize; base += kBlockSize) {
-    ScanBlock(scan, base, byte_scan::EqualBits64(bytes + base, kBlank));
+  Scan scan{Sentence.data(), false, 0, 0, 0};
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(Sentence.data());
+  StartList list{};
+  for (std::size_t base = 0; base < length; base += kChunkSize) {
+    const std::uint8_t* chunk = bytes + base;
+    // The last partial chunk is padded with blanks, which start no word.
+    std::uint8_t tail[kChunkSize];
+    if (length - base < kChunkSize) {
+      std::memset(tail, kBlank, kChunkSize);
+      std::memcpy(tail, chunk, length - base);
+      chunk = tail;
+    }
+    ListChunk(scan, list, chunk, base);
+    MaskChunk(scan, list, base);
   }
-  // The last partial block is padded with blanks, which start no word.
-  unsigned char tail[kBlockSize];
-  std::memset(tail, kBlank, kBlockSize);
-  std::memcpy(tail, bytes + base, length - base);
-  ScanBlock(scan, base, byte_scan::EqualBits64(tail, kBlank));
 }
 
 }  // namespace pairmask

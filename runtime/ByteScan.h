@@ -53,6 +53,15 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {_mm_or_si128(a.v, b.v)}; }
 
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) { return {_mm_and_si128(a.v, b.v)}; }
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {_mm_andnot_si128(b.v, a.v)}; }
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {_mm_add_epi8(a.v, b.v)}; }
+
 // The high bit of each lane, lane k as bit k.
 inline unsigned Bits(Bytes16 a) { return static_cast<unsigned>(_mm_movemask_epi8(a.v)); }
 
@@ -82,6 +91,15 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {vcleq_u8(a.v, b.v)}; }
 
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {vorrq_u8(a.v, b.v)}; }
+
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) { return {vandq_u8(a.v, b.v)}; }
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) { return {vbicq_u8(a.v, b.v)}; }
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {vaddq_u8(a.v, b.v)}; }
 
 // The high bit of each lane, lane k as bit k.
 inline unsigned Bits(Bytes16 a) {
@@ -146,6 +164,21 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) {
   return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x | y; });
+}
+
+// Lane by lane, a & b.
+inline Bytes16 And(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & y; });
+}
+
+// Lane by lane, a & ~b.
+inline Bytes16 AndNot(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x & ~y; });
+}
+
+// Lane by lane, a + b modulo 256.
+inline Bytes16 Add(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x + y; });
 }
 
 // The high bit of each lane, lane k as bit k.

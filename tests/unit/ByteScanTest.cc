@@ -36,6 +36,21 @@ TEST(ByteScan, LanesAgreeWithTheirMeaning) {
     const unsigned either = byte_scan::Bits(byte_scan::Or(x, y));
     const unsigned high = byte_scan::Bits(x);
     const unsigned splat = byte_scan::Bits(byte_scan::Equal(x, byte_scan::Splat(a[0])));
+    // Whole lanes, not just their high bits, compared with the plain results.
+    std::uint8_t both[byte_scan::kWidth];
+    std::uint8_t firstOnly[byte_scan::kWidth];
+    std::uint8_t sum[byte_scan::kWidth];
+    for (std::size_t k = 0; k < byte_scan::kWidth; ++k) {
+      both[k] = static_cast<std::uint8_t>(a[k] & b[k]);
+      firstOnly[k] = static_cast<std::uint8_t>(a[k] & ~b[k]);
+      sum[k] = static_cast<std::uint8_t>(a[k] + b[k]);
+    }
+    const auto sameLanes = [](byte_scan::Bytes16 got, const std::uint8_t* expected) {
+      return byte_scan::Bits(byte_scan::Equal(got, byte_scan::Load(expected)));
+    };
+    EXPECT_EQ(sameLanes(byte_scan::And(x, y), both), 0xFFFFu) << "And, round " << round;
+    EXPECT_EQ(sameLanes(byte_scan::AndNot(x, y), firstOnly), 0xFFFFu) << "AndNot, round " << round;
+    EXPECT_EQ(sameLanes(byte_scan::Add(x, y), sum), 0xFFFFu) << "Add, round " << round;
     for (unsigned k = 0; k < byte_scan::kWidth; ++k) {
       const std::string lane =
           "lane " + std::to_string(k) + " of " + std::to_string(a[k]) + ", " + std::to_string(b[k]);
