@@ -25,21 +25,13 @@ constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
 // entries at a time past the last, and the pair test reads sixteen past it.
 constexpr std::size_t kListSize = kChunkSize + 8 + byte_scan::kWidth;
 
-// Whether a word starting with byte `c` follows one starting with byte `p` in
-// the alphabet. The sums are full integers, so a sum past 255 matches nothing.
-// QualifyingBits applies the same rules sixteen pairs at a time.
-constexpr bool IsNeighbourPair(int p, int c) {
-  const bool upperAfterLower = c >= 0x80 && c <= 0x9F && p == c + 31;
-  const bool lowerAfterUpper = p >= 0x80 && p <= 0x9F && c == p + 33;
-  const bool nextCode = c == p + 1;
-  // п and р stand apart in CP866.
-  const bool peBeforeEr = c == 0xE0 && p == 0xAF;
-  return upperAfterLower || lowerAfterUpper || nextCode || peBeforeEr;
-}
-
 // Bit k set when the word starting with byte `c` lane k follows the one
-// starting with byte `p` lane k, by IsNeighbourPair. Byte sums wrap, so the
-// next code is ruled out after 0xFF; the other sums cannot pass 255.
+// starting with byte `p` lane k in the alphabet: an uppercase letter c
+// (0x80..0x9F) after its lowercase forerunner p = c + 31, the lowercase
+// form c = p + 33 of the letter after an uppercase p, the next code
+// c = p + 1, or п (0xAF) before р (0xE0), which stand apart in CP866. The
+// sums are full integers, so one past 255 matches nothing: byte sums wrap,
+// so the next code is ruled out after 0xFF; the other sums cannot pass 255.
 unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
   using byte_scan::Add;
   using byte_scan::And;
