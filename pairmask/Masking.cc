@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "runtime/ByteScan.h"
 #include "shared/UTypes.h"
@@ -48,19 +49,22 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
   return byte_scan::Bits(Or(Or(upperAfterLower, lowerAfterUpper), Or(nextCode, peBeforeEr)));
 }
 
-// For each byte of a start mask, the places of its bits in order, one a
-// byte, and in the top byte how many there are: the starts of a block are
-// listed a mask byte at a time, with no branch and no chain from one start
-// to the next. Two starts are never neighbours, as each follows a blank,
-// except the first two bytes of a sentence that begins with a blank; so a
-// mask byte has at most five, and seven places leave room for the count.
-using MaskByteTable = std::array<std::uint64_t, 256>;
+// The start mask of a block is listed eleven bits at a time: for each
+// value of eleven bits, the places of its set bits in order, one a byte,
+// and in the top byte how many there are; so a block takes six look-ups,
+// with no branch and no chain from one start to the next. Two starts are
+// never neighbours, as each follows a blank, except the first two bytes of
+// a sentence that begins with a blank; so eleven bits hold at most six, and
+// seven places leave room for the count. The table takes 16 KiB.
+constexpr unsigned kMaskPieceBits = 11;
+constexpr std::size_t kPiecesPerBlock = (kBlockSize + kMaskPieceBits - 1) / kMaskPieceBits;
+using MaskPieceTable = std::array<std::uint64_t, std::size_t{1} << kMaskPieceBits>;
 
-constexpr MaskByteTable MakeMaskByteTable() {
-  MaskByteTable table{};
-  for (unsigned bits = 0; bits < 256; ++bits) {
+constexpr MaskPieceTable MakeMaskPieceTable() {
+  MaskPieceTable table{};
+  for (unsigned bits = 0; bits < table.size(); ++bits) {
     unsigned count = 0;
-    for (unsigned place = 0; place < 8; ++place) {
+    for (unsigned place = 0; place < kMaskPieceBits; ++place) {
       if ((bits >> place & 1) == 0) continue;
       if (count < 7) table[bits] |= std::uint64_t{place} << (8 * count);
       ++count;
@@ -70,7 +74,7 @@ constexpr MaskByteTable MakeMaskByteTable() {
   return table;
 }
 
-constexpr MaskByteTable kMaskBytes = MakeMaskByteTable();
+constexpr MaskPieceTable kMaskPieces = MakeMaskPieceTable();
 
 // Writes the eight bytes of `value` at `at`, lowest first. The compiler
 // makes one store of it; a memcpy to a place in a list would, in a build
@@ -123,12 +127,20 @@ struct Scan {
   std::uint64_t blankBefore;
 };
 
+// Lists the starts of one piece of a start mask, `bits`, at `count` in the
+// list; `offset` holds the piece's place in the chunk in every byte.
+void ListMaskPiece(StartList& list, std::size_t& count, std::uint64_t bits, std::uint64_t offset) {
+  const std::uint64_t entry = kMaskPieces[bits];
+  StoreEight(list.places.data() + count, entry + offset);
+  count += entry >> 56;
+}
+
 // Lists every word start of the 256 bytes at `chunk`, at `base` in the
-// sentence. A mask byte at a time, the table's places (moved to the mask
-// byte's place in the chunk) are written eight at once, and the count
-// moves on by how many are real; then each start's first byte is fetched,
-// eight at a time, past the real ones too, which the next chunk or nothing
-// reads.
+// sentence. A piece of the start mask at a time, the table's places (moved
+// to the piece's place in the chunk) are written eight at once, and the
+// count moves on by how many are real; then each start's first byte is
+// fetched, eight at a time, past the real ones too, which the next chunk
+// or nothing reads.
 void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size_t base) {
   std::size_t count = 0;
   for (std::size_t block = 0; block < kChunkBlocks; ++block) {
@@ -138,12 +150,14 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
     std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
     if (base == 0 && block == 0) starts |= 1;
     scan.blankBefore = blanks >> 63;
-    for (std::size_t k = 0; k < 8; ++k) {
-      const std::uint64_t entry = kMaskBytes[starts >> (8 * k) & 0xFF];
-      const std::uint64_t places = entry + 0x0101010101010101U * (block * kBlockSize + 8 * k);
-      StoreEight(list.places.data() + count, places);
-      count += entry >> 56;
+    const std::uint64_t blockPlaces = 0x0101010101010101U * (block * kBlockSize);
+    // Unrolled, so that every shift and offset is a constant.
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+      (ListMaskPiece(list, count, starts >> (kMaskPieceBits * k) & (kMaskPieces.size() - 1),
+                     blockPlaces + 0x0101010101010101U * (kMaskPieceBits * k)),
+       ...);
     }
+    (std::make_index_sequence<kPiecesPerBlock>{});
   }
   list.count = count;
   list.initials[0] = scan.prevByte;
