@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pairmask/Masking.h"
 #include "shared/UTypes.h"
@@ -138,6 +139,33 @@ TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
 // starts and masked runs straddling their edges.
 TEST(MaskPairs, AgreesWithTheRulesOnLongRandomSentences) {
   ExpectAgreementOnRandomSentences(866, 2000, 400);
+}
+
+// Words and runs of blanks far longer than the scan's internal blocks: a
+// word that waits across several of them for the next start to settle it,
+// and runs that end at and around each multiple of 64 bytes.
+TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
+  struct Row {
+    std::size_t lead;  // a first word of this many letters
+    std::size_t gap;   // then this many blanks
+    const char* rest;  // then the rest
+  };
+  const std::size_t sizes[] = {1, 2, 62, 63, 64, 65, 127, 128, 255, 256, 257, 511, 512, 700};
+  std::vector<Row> rows;
+  for (const std::size_t size : sizes) {
+    for (const char* rest : {"y", "y z", "b", " y", "y a z"}) {
+      rows.push_back({size, 1, rest});
+      rows.push_back({1, size, rest});
+      rows.push_back({size, size, rest});
+    }
+  }
+  for (const Row& row : rows) {
+    const ByteString typed = ByteString(row.lead, 'x') + ByteString(row.gap, ' ') + row.rest;
+    ByteString masked = typed;
+    MaskPairs(masked);
+    EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
+        << row.lead << " letters, " << row.gap << " blanks, then \"" << row.rest << "\"";
+  }
 }
 
 }  // namespace
