@@ -135,6 +135,17 @@ void ListMaskPiece(StartList& list, std::size_t& count, std::uint64_t bits, std:
   count += entry >> 56;
 }
 
+// Lists the starts of a block's mask `starts`, a piece at a time, the
+// block's place in the chunk being `blockPlaces` in every byte. Unrolled,
+// so that every shift and offset is a constant.
+template <std::size_t... Piece>
+void ListBlock(StartList& list, std::size_t& count, std::uint64_t starts, std::uint64_t blockPlaces,
+               std::index_sequence<Piece...> /*pieces*/) {
+  (ListMaskPiece(list, count, starts >> (kMaskPieceBits * Piece) & (kMaskPieces.size() - 1),
+                 blockPlaces + 0x0101010101010101U * (kMaskPieceBits * Piece)),
+   ...);
+}
+
 // Lists every word start of the 256 bytes at `chunk`, at `base` in the
 // sentence. A piece of the start mask at a time, the table's places (moved
 // to the piece's place in the chunk) are written eight at once, and the
@@ -151,13 +162,7 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
     if (base == 0 && block == 0) starts |= 1;
     scan.blankBefore = blanks >> 63;
     const std::uint64_t blockPlaces = 0x0101010101010101U * (block * kBlockSize);
-    // Unrolled, so that every shift and offset is a constant.
-    [&]<std::size_t... k>(std::index_sequence<k...>) {
-      (ListMaskPiece(list, count, starts >> (kMaskPieceBits * k) & (kMaskPieces.size() - 1),
-                     blockPlaces + 0x0101010101010101U * (kMaskPieceBits * k)),
-       ...);
-    }
-    (std::make_index_sequence<kPiecesPerBlock>{});
+    ListBlock(list, count, starts, blockPlaces, std::make_index_sequence<kPiecesPerBlock>{});
   }
   list.count = count;
   list.initials[0] = scan.prevByte;
