@@ -106,53 +106,23 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-// Sixteen bytes as two words, byte k at bits 8k..8k+7 of the pair.
-struct Field {
-  std::uint64_t low;
-  std::uint64_t high;
-};
-
-Field LoadField(const char* bytes) {
-  Field field{};
-  std::memcpy(&field.low, bytes, sizeof field.low);
-  std::memcpy(&field.high, bytes + 8, sizeof field.high);
-  return field;
+// The bits of the first 16 bytes in `bytes` that are decimal digits.
+unsigned DigitBits(byte_scan::Bytes16 bytes) {
+  return byte_scan::Bits(byte_scan::AtMost(bytes, byte_scan::Splat('9'))) &
+         ~byte_scan::Bits(byte_scan::AtMost(bytes, byte_scan::Splat('0' - 1)));
 }
 
-// The field without its first `count` bytes (0 to 15), zeros coming in.
-Field DropBytes(Field field, std::size_t count) {
-  if (count == 0) return field;
-  if (count >= 8) return {field.high >> 8 * (count - 8), 0};
-  const std::size_t bits = 8 * count;
-  return {field.low >> bits | field.high << (64 - bits), field.high >> bits};
-}
-
-// The decimal value of a token of `length` bytes at the start of `field`,
-// when it is an optional sign and 1 to 15 digits: the digits are moved to
-// the end of the field with "0" in front, which then converts as two runs
-// of eight. False for any other token.
-bool ParseShortDecimal(Field field, std::size_t length, std::int32_t& value) {
-  const auto first = static_cast<char>(field.low & 0xFF);
-  const bool negative = first == '-';
-  const std::size_t sign = negative || first == '+' ? 1 : 0;
-  if (length <= sign || length - sign > 15) return false;
-  field = DropBytes(field, sign);
-  // Byte k moves to byte k + shift; the bytes after the digits drop out at
-  // the top.
-  const std::size_t shift = 16 - (length - sign);
-  constexpr std::uint64_t kZeros = kEveryByte * '0';
-  if (shift >= 8) {
-    const std::size_t bits = 8 * (shift - 8);
-    field.high = bits == 0 ? field.low : field.low << bits | kZeros >> (64 - bits);
-    field.low = kZeros;
-  } else {
-    const std::size_t bits = 8 * shift;
-    field.high = field.high << bits | field.low >> (64 - bits);
-    field.low = field.low << bits | kZeros >> (64 - bits);
-  }
-  if (!AreEightDigits(field.low) || !AreEightDigits(field.high)) return false;
-  const std::uint64_t magnitude =
-      EightDigitsValue(field.low) * 100000000 + EightDigitsValue(field.high);
+// The decimal value of the token at bytes [start, stop) of the 16 at
+// `window`, whose digits are `digits` (DigitBits), when it is an optional
+// sign and 1 to 15 digits; false for any other token. The 16 bytes before
+// `window + stop` must be readable.
+bool ParseShortDecimal(const char* window, std::size_t start, std::size_t stop, unsigned digits,
+                       std::int32_t& value) {
+  const bool negative = window[start] == '-';
+  const std::size_t first = start + (negative || window[start] == '+' ? 1 : 0);
+  const unsigned wanted = (1u << stop) - (1u << first);
+  if (first == stop || (digits & wanted) != wanted) return false;
+  const std::uint64_t magnitude = byte_scan::DecimalValue(window + stop - 16, stop - first);
   if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
   return true;
@@ -242,16 +212,28 @@ class LineBuilder {
 InputStream::InputStream(ByteSource& source) : source_(source) {}
 
 bool InputStream::Refill() {
-  const ReadResult result = source_.Read(buffer_, kStreamBufferSize);
+  const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
   // A refused read ends the input for good, as the physical end does.
   if (result.error) SetIoError(result.error);
   if (result.error || result.count == 0) {
     ended_ = true;
     return false;
   }
-  position_ = 0;
-  length_ = std::min(result.count, kStreamBufferSize);
+  position_ = kCarryRoom;
+  length_ = kCarryRoom + std::min(result.count, kStreamBufferSize);
   return true;
+}
+
+// Refills as Refill does, with the unread bytes, fewer than 16, moved in
+// front of the new block, where they stay unread at the end too.
+bool InputStream::RefillKeeping() {
+  const std::size_t kept = length_ - position_;
+  std::memmove(buffer_ + kCarryRoom - byte_scan::kWidth, buffer_ + length_ - byte_scan::kWidth,
+               byte_scan::kWidth);
+  length_ = kCarryRoom;
+  const bool refilled = Refill();
+  position_ = kCarryRoom - kept;
+  return refilled;
 }
 
 // The next byte, 0 to 255, or -1 once the input has ended. A 0x1A byte ends
@@ -300,32 +282,79 @@ std::size_t InputStream::TakeToken(char* token) {
 }
 
 // The common case in one step: the separators, a token and the byte after it
-// all lie within the 16 bytes at the read position. It does nothing, and
-// answers false, when they do not.
-bool InputStream::ReadShortInteger(std::int32_t& value) {
-  if (ended_ || length_ - position_ < byte_scan::kWidth) return false;
+// all lie within the 16 bytes at the read position, and are read. When the
+// unread bytes end before a token has, the position is moved to where the
+// token starts, or to the end when none has started yet, for a refill that
+// keeps them; otherwise nothing changes.
+InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
+  const std::size_t unread = length_ - position_;
+  // Bytes past the unread ones are left over from earlier blocks.
+  const unsigned present = unread >= byte_scan::kWidth ? 0xFFFFu : (1u << unread) - 1;
   const char* const window = buffer_ + position_;
   const byte_scan::Bytes16 bytes = byte_scan::Load(window);
-  const unsigned separators = byte_scan::Bits(
-      byte_scan::AtMost(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
-  const unsigned ends = byte_scan::Bits(
-      byte_scan::Equal(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput))));
+  const unsigned separators =
+      byte_scan::Bits(byte_scan::AtMost(
+          bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator)))) &
+      present;
+  const unsigned ends = byte_scan::Bits(byte_scan::Equal(
+                            bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput)))) &
+                        present;
+  const unsigned stops = (~separators & present) | ends;
+  if (stops == 0) {
+    if (unread >= byte_scan::kWidth) return Scan::kElsewise;
+    position_ = length_;
+    return Scan::kCarry;
+  }
   // The token's first byte; a 0x1A before it is left for the general path.
-  const auto start = static_cast<std::size_t>(std::countr_zero(~separators | ends));
-  if (start >= byte_scan::kWidth || (ends >> start & 1) != 0) return false;
+  const auto start = static_cast<std::size_t>(std::countr_zero(stops));
+  if ((ends >> start & 1) != 0) return Scan::kElsewise;
   const unsigned after = separators & ~0u << start;
-  if (after == 0) return false;
+  if (after == 0) {
+    if (unread >= byte_scan::kWidth) return Scan::kElsewise;
+    position_ += start;
+    return Scan::kCarry;
+  }
   const auto stop = static_cast<std::size_t>(std::countr_zero(after));
   position_ += stop;
-  if (!ParseShortDecimal(DropBytes(LoadField(window), start), stop - start, value)) {
+  // The 16 bytes that end with the token lie in the buffer: a token starts at
+  // kCarryRoom or later unless a refill has put it in front of the block, in
+  // which case it ends there or later.
+  if (!ParseShortDecimal(window, start, stop, DigitBits(bytes), value)) {
     value = TokenValue(std::string_view(window + start, stop - start));
   }
-  return true;
+  return Scan::kRead;
 }
 
 std::int32_t InputStream::ReadInteger() {
+  if (ended_) return 0;
   std::int32_t value = 0;
-  if (ReadShortInteger(value)) return value;
+  switch (ScanShortInteger(value)) {
+    case Scan::kRead:
+      return value;
+    case Scan::kCarry:
+      return ReadCarriedInteger();
+    case Scan::kElsewise:
+      break;
+  }
+  return ReadLongInteger();
+}
+
+// Reads on after the unread bytes ran out before a token ended; the refill
+// is the one that the general path would make here too. At the end a token
+// begun is read as it stands.
+std::int32_t InputStream::ReadCarriedInteger() {
+  if (!RefillKeeping()) {
+    const std::string_view rest(buffer_ + position_, length_ - position_);
+    position_ = length_;
+    return rest.empty() ? 0 : TokenValue(rest);
+  }
+  std::int32_t value = 0;
+  if (ScanShortInteger(value) == Scan::kRead) return value;
+  return ReadLongInteger();
+}
+
+// The general path: any separators, a token of any length, refills anywhere.
+std::int32_t InputStream::ReadLongInteger() {
   if (!SkipSeparators()) return 0;
   // A token that ends inside the buffer, by a separator or by the length
   // cap, is converted where it stands; only one that may go on past the
