@@ -71,9 +71,10 @@ IoError TakeIoError() {
   return code;
 }
 
+// Every statement ends here, so the usual case, nothing pending, only looks.
 void CheckIo(const void* address) {
-  const IoError code = TakeIoError();
-  if (code) throw EInOutError(code, address);
+  if (!pendingIoError) return;
+  throw EInOutError(TakeIoError(), address);
 }
 
 void ReportText::Append(std::string_view text) {

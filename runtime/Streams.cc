@@ -106,24 +106,18 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-// The bits of the first 16 bytes in `bytes` that are decimal digits.
-unsigned DigitBits(byte_scan::Bytes16 bytes) {
-  return byte_scan::Bits(byte_scan::AtMost(bytes, byte_scan::Splat('9'))) &
-         ~byte_scan::Bits(byte_scan::AtMost(bytes, byte_scan::Splat('0' - 1)));
-}
-
-// The decimal value of the token at bytes [start, stop) of the 16 at
-// `window`, whose digits are `digits` (DigitBits), when it is an optional
-// sign and 1 to 15 digits; false for any other token. The 16 bytes before
-// `window + stop` must be readable.
-bool ParseShortDecimal(const char* window, std::size_t start, std::size_t stop, unsigned digits,
-                       std::int32_t& value) {
-  const bool negative = window[start] == '-';
-  const std::size_t first = start + (negative || window[start] == '+' ? 1 : 0);
-  const unsigned wanted = (1u << stop) - (1u << first);
-  if (first == stop || (digits & wanted) != wanted) return false;
-  const std::uint64_t magnitude = byte_scan::DecimalValue(window + stop - 16, stop - first);
-  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+// The decimal value of a token of `length` bytes at `token`, when it is an
+// optional sign and 1 to 15 digits; false for any other token. The 16 bytes
+// that end with the token must be readable.
+bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
+  const bool negative = token[0] == '-';
+  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
+  std::uint64_t magnitude = 0;
+  if (length == sign || length - sign > 15 ||
+      !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
+      magnitude > (negative ? 2147483648u : 2147483647u)) {
+    return false;
+  }
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
   return true;
 }
@@ -319,7 +313,7 @@ InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
   // The 16 bytes that end with the token lie in the buffer: a token starts at
   // kCarryRoom or later unless a refill has put it in front of the block, in
   // which case it ends there or later.
-  if (!ParseShortDecimal(window, start, stop, DigitBits(bytes), value)) {
+  if (!ParseShortDecimal(window + start, stop - start, value)) {
     value = TokenValue(std::string_view(window + start, stop - start));
   }
   return Scan::kRead;
