@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/ByteScan.h"
+#include "runtime/Compiler.h"
 #include "runtime/Errors.h"
 
 namespace runtime {
@@ -203,7 +204,7 @@ class LineBuilder {
 
 }  // namespace
 
-InputStream::InputStream(ByteSource& source) : source_(source) {}
+InputStream::InputStream(ByteSource& source) : source_(source) { MarkBlockEnd(); }
 
 bool InputStream::Refill() {
   const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
@@ -215,8 +216,14 @@ bool InputStream::Refill() {
   }
   position_ = kCarryRoom;
   length_ = kCarryRoom + std::min(result.count, kStreamBufferSize);
+  MarkBlockEnd();
   return true;
 }
+
+// Fills the bytes after the block with 0xFF, which neither separates nor
+// ends a token, so that a look past the block's end never sees a token end
+// there: a token that runs into them has not ended within the block.
+void InputStream::MarkBlockEnd() { std::memset(buffer_ + length_, 0xFF, kLoadRoom); }
 
 // Refills as Refill does, with the unread bytes, fewer than 16, moved in
 // front of the new block, where they stay unread at the end too.
@@ -282,30 +289,23 @@ std::size_t InputStream::TakeToken(char* token) {
 // keeps them; otherwise nothing changes.
 InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
   const std::size_t unread = length_ - position_;
-  // Bytes past the unread ones are left over from earlier blocks.
-  const unsigned present = unread >= byte_scan::kWidth ? 0xFFFFu : (1u << unread) - 1;
+  // Bytes past the unread ones are the block end's mark (MarkBlockEnd).
   const char* const window = buffer_ + position_;
   const byte_scan::Bytes16 bytes = byte_scan::Load(window);
-  const unsigned separators =
-      byte_scan::Bits(byte_scan::AtMost(
-          bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator)))) &
-      present;
-  const unsigned ends = byte_scan::Bits(byte_scan::Equal(
-                            bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput)))) &
-                        present;
-  const unsigned stops = (~separators & present) | ends;
-  if (stops == 0) {
-    if (unread >= byte_scan::kWidth) return Scan::kElsewise;
-    position_ = length_;
-    return Scan::kCarry;
-  }
-  // The token's first byte; a 0x1A before it is left for the general path.
-  const auto start = static_cast<std::size_t>(std::countr_zero(stops));
-  if ((ends >> start & 1) != 0) return Scan::kElsewise;
+  const unsigned separators = byte_scan::Bits(
+      byte_scan::AtMost(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
+  const unsigned ends = byte_scan::Bits(
+      byte_scan::Equal(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput))));
+  // The token's first byte, the mark's when none starts sooner; 16 when
+  // there are only separators.
+  const auto start =
+      static_cast<std::size_t>(std::countr_zero((~separators & 0xFFFFu) | ends | 1u << 16));
   const unsigned after = separators & ~0u << start;
-  if (after == 0) {
-    if (unread >= byte_scan::kWidth) return Scan::kElsewise;
-    position_ += start;
+  if (after == 0 || (ends >> start & 1) != 0) [[unlikely]] {
+    // A 0x1A before the token, or 16 bytes with no token end among them, is
+    // left for the general path.
+    if ((ends >> start & 1) != 0 || unread >= byte_scan::kWidth) return Scan::kElsewise;
+    position_ += std::min(start, unread);
     return Scan::kCarry;
   }
   const auto stop = static_cast<std::size_t>(std::countr_zero(after));
@@ -320,31 +320,26 @@ InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
 }
 
 std::int32_t InputStream::ReadInteger() {
-  if (ended_) return 0;
   std::int32_t value = 0;
-  switch (ScanShortInteger(value)) {
-    case Scan::kRead:
+  // Each refill is the one that the general path would make there too; the
+  // token is then looked at again in front of the new block, by the same
+  // code, which stays warm.
+  for (;;) {
+    if (ended_) return 0;
+    const Scan scan = ScanShortInteger(value);
+    if (scan == Scan::kRead) [[likely]] {
       return value;
-    case Scan::kCarry:
-      return ReadCarriedInteger();
-    case Scan::kElsewise:
-      break;
+    }
+    if (scan == Scan::kElsewise) return ReadLongInteger();
+    if (!RefillKeeping()) return ReadRest();
   }
-  return ReadLongInteger();
 }
 
-// Reads on after the unread bytes ran out before a token ended; the refill
-// is the one that the general path would make here too. At the end a token
-// begun is read as it stands.
-std::int32_t InputStream::ReadCarriedInteger() {
-  if (!RefillKeeping()) {
-    const std::string_view rest(buffer_ + position_, length_ - position_);
-    position_ = length_;
-    return rest.empty() ? 0 : TokenValue(rest);
-  }
-  std::int32_t value = 0;
-  if (ScanShortInteger(value) == Scan::kRead) return value;
-  return ReadLongInteger();
+// At the end a token begun is read as it stands.
+std::int32_t InputStream::ReadRest() {
+  const std::string_view rest(buffer_ + position_, length_ - position_);
+  position_ = length_;
+  return rest.empty() ? 0 : TokenValue(rest);
 }
 
 // The general path: any separators, a token of any length, refills anywhere.

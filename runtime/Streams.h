@@ -42,9 +42,10 @@ class InputStream {
   int Peek();
   bool Refill();
   bool RefillKeeping();
+  void MarkBlockEnd();
+  std::int32_t ReadRest();
   bool SkipSeparators();
   Scan ScanShortInteger(std::int32_t& value);
-  std::int32_t ReadCarriedInteger();
   std::int32_t ReadLongInteger();
   std::size_t TakeToken(char* token);
 
