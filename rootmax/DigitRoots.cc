@@ -29,6 +29,9 @@ constexpr std::array<std::uint32_t, 33> MakePowersOfTen() {
 
 constexpr auto kPowerOfTenOfWidth = MakePowersOfTen();
 
+// The largest value that DigitRoot returns.
+constexpr std::int32_t kLargestRoot = 10;
+
 }  // namespace
 
 std::int32_t DigitRoot(std::int32_t n) {
@@ -44,16 +47,24 @@ void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
   raises = 0;
   element = 0;
   if (a.empty()) return;
-  maxRoot = DigitRoot(a[0]);
-  element = static_cast<std::uint16_t>(a[0]);
-  for (std::size_t i = 1; i < a.size(); ++i) {
+  // Kept apart from the outputs, which the compiler must assume the array
+  // may overlap.
+  std::int32_t largest = DigitRoot(a[0]);
+  std::uint8_t rises = 0;
+  auto reached = static_cast<std::uint16_t>(a[0]);
+  // No digit root is above 10, so once the largest is 10 no later element
+  // can raise it.
+  for (std::size_t i = 1; i < a.size() && largest < kLargestRoot; ++i) {
     const std::int32_t r = DigitRoot(a[i]);
-    if (r > maxRoot) {
-      element = static_cast<std::uint16_t>(a[i]);
-      maxRoot = r;
-      ++raises;
+    if (r > largest) {
+      reached = static_cast<std::uint16_t>(a[i]);
+      largest = r;
+      ++rises;
     }
   }
+  maxRoot = largest;
+  raises = rises;
+  element = reached;
 }
 
 }  // namespace rootmax
