@@ -44,6 +44,7 @@ class InputStream {
   bool RefillKeeping();
   void MarkBlockEnd();
   std::int32_t ReadRest();
+  std::int32_t ReadIntegerOnwards();
   bool SkipSeparators();
   Scan ScanShortInteger(std::int32_t& value);
   std::int32_t ReadLongInteger();
