@@ -206,7 +206,7 @@ class LineBuilder {
 
 InputStream::InputStream(ByteSource& source) : source_(source) { MarkBlockEnd(); }
 
-bool InputStream::Refill() {
+RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
   const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
   // A refused read ends the input for good, as the physical end does.
   if (result.error) SetIoError(result.error);
