@@ -200,20 +200,18 @@ const char* FindFirst(const char* readable, const char* begin, const char* end, 
 // digits; elsewhere (NEON too) a plain loop takes a digit at a time.
 inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
 #if defined(BYTE_SCAN_SSE2)
-  const __m128i digits =
-      _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
-  const __m128i nine = _mm_set1_epi8(9);
-  const auto isDigit =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, nine), digits)));
-  if ((isDigit >> (kWidth - count)) != (1u << count) - 1) return false;
   // Sixteen lanes of 0 and then sixteen of 0xFF; those from `count` on keep
-  // the last `count` digits.
+  // the last `count` bytes.
   alignas(16) static constexpr std::uint8_t kKeep[2 * kWidth] = {
       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
       0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  const __m128i kept =
-      _mm_and_si128(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + count)));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + count));
+  const __m128i digits =
+      _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+  if (_mm_movemask_epi8(_mm_andnot_si128(isDigit, keep)) != 0) return false;
+  const __m128i kept = _mm_and_si128(digits, keep);
   const __m128i zero = _mm_setzero_si128();
   const __m128i tens = _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10);
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(kept, zero), tens),

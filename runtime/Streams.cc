@@ -107,14 +107,14 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-// The decimal value of a token of `length` bytes at `token`, when it is an
-// optional sign and 1 to 15 digits; false for any other token. The 16 bytes
-// that end with the token must be readable.
+// The decimal value of a token of 1 to 15 bytes at `token`, when it is an
+// optional sign and digits; false for any other token. The 16 bytes that end
+// with the token must be readable.
 bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
   const bool negative = token[0] == '-';
   const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
   std::uint64_t magnitude = 0;
-  if (length == sign || length - sign > 15 ||
+  if (length == sign ||
       !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
       magnitude > (negative ? 2147483648u : 2147483647u)) {
     return false;
