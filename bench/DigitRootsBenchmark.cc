@@ -32,6 +32,9 @@ TDar FullRange() {
   return MakeArray(std::numeric_limits<std::int32_t>::min(),
                    std::numeric_limits<std::int32_t>::max());
 }
+// The largest root stays below 10 over negative values, so FindMaxRoot looks
+// at every element; over the others it reaches 10 at once and stops there.
+TDar Negative() { return MakeArray(-999999999, -100000000); }
 
 template <typename Make>
 void DigitRootEach(benchmark::State& state, Make make) {
@@ -61,5 +64,6 @@ BENCHMARK_CAPTURE(DigitRootEach, non_negative, NonNegative)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(DigitRootEach, full_range, FullRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FindMaxRootOver65535, non_negative, NonNegative)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FindMaxRootOver65535, full_range, FullRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FindMaxRootOver65535, negative, Negative)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "rootmax/DigitRoots.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,46 +10,35 @@
 namespace rootmax {
 namespace {
 
-// The digit sums of 0 to 9999, so that a 32-bit value takes three look-ups
-// in place of a division per digit.
-constexpr std::size_t kQuadCount = 10000;
-using QuadSums = std::array<std::uint8_t, kQuadCount>;
+// A digit sum keeps its number's remainder modulo 9, and the reduction of a
+// value above 10 ends in 1 to 10: 9 for a multiple of 9, the remainder for 2
+// to 8, and for a remainder of 1 it ends in 10 unless the first digit sum is
+// 1 already (a power of ten), since each first sum from 19, 28, ... to 82
+// sums to 10. So no digit is summed at all.
+constexpr std::array<std::int32_t, 9> kRootOfRemainder = {9, 10, 2, 3, 4, 5, 6, 7, 8};
 
-constexpr QuadSums MakeQuadSums() {
-  QuadSums sums{};
-  for (std::size_t n = 0; n < kQuadCount; ++n) {
-    sums[n] = static_cast<std::uint8_t>(n % 10 + n / 10 % 10 + n / 100 % 10 + n / 1000);
+// For each bit width, the power of ten of that width, or 0; no two powers of
+// ten have the same width.
+constexpr std::array<std::uint32_t, 33> MakePowersOfTen() {
+  std::array<std::uint32_t, 33> powers{};
+  for (std::uint64_t power = 1; power <= 0xFFFFFFFFu; power *= 10) {
+    powers[static_cast<std::size_t>(std::bit_width(power))] = static_cast<std::uint32_t>(power);
   }
-  return sums;
+  return powers;
 }
 
-constexpr QuadSums kQuadSums = MakeQuadSums();
+constexpr auto kPowerOfTenOfWidth = MakePowersOfTen();
 
-// The digit sum of a positive 32-bit value is at most 1 + 9 * 9 = 82.
-constexpr std::size_t kLargestSum = 82;
-
-// The reduction of each first digit sum 0 to 82, by the rule itself: once
-// the sum is 10 or less it is the result.
-constexpr std::array<std::uint8_t, kLargestSum + 1> MakeRootsOfSums() {
-  std::array<std::uint8_t, kLargestSum + 1> roots{};
-  for (std::size_t s = 0; s <= kLargestSum; ++s) {
-    std::size_t n = s;
-    while (n > 10) n = n % 10 + n / 10;
-    roots[s] = static_cast<std::uint8_t>(n);
-  }
-  return roots;
-}
-
-constexpr auto kRootsOfSums = MakeRootsOfSums();
+// The largest value that DigitRoot returns.
+constexpr std::int32_t kLargestRoot = 10;
 
 }  // namespace
 
 std::int32_t DigitRoot(std::int32_t n) {
   if (n <= 10) return n;
   const auto value = static_cast<std::uint32_t>(n);
-  const std::size_t sum = std::size_t{kQuadSums[value % 10000]} + kQuadSums[value / 10000 % 10000] +
-                          kQuadSums[value / 100000000];
-  return kRootsOfSums[sum];
+  const std::int32_t root = kRootOfRemainder[value % 9];
+  return value == kPowerOfTenOfWidth[static_cast<std::size_t>(std::bit_width(value))] ? 1 : root;
 }
 
 void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
@@ -57,16 +47,24 @@ void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
   raises = 0;
   element = 0;
   if (a.empty()) return;
-  maxRoot = DigitRoot(a[0]);
-  element = static_cast<std::uint16_t>(a[0]);
-  for (std::size_t i = 1; i < a.size(); ++i) {
+  // Kept apart from the outputs, which the compiler must assume the array
+  // may overlap.
+  std::int32_t largest = DigitRoot(a[0]);
+  std::uint8_t rises = 0;
+  auto reached = static_cast<std::uint16_t>(a[0]);
+  // No digit root is above 10, so once the largest is 10 no later element
+  // can raise it.
+  for (std::size_t i = 1; i < a.size() && largest < kLargestRoot; ++i) {
     const std::int32_t r = DigitRoot(a[i]);
-    if (r > maxRoot) {
-      element = static_cast<std::uint16_t>(a[i]);
-      maxRoot = r;
-      ++raises;
+    if (r > largest) {
+      reached = static_cast<std::uint16_t>(a[i]);
+      largest = r;
+      ++rises;
     }
   }
+  maxRoot = largest;
+  raises = rises;
+  element = reached;
 }
 
 }  // namespace rootmax

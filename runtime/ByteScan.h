@@ -226,4 +226,46 @@ const char* FindFirst(const char* readable, const char* begin, const char* end, 
   return bits != 0 ? at + std::countr_zero(bits) : end;
 }
 
+// Whether the last `count` (1 to 16) of the 16 bytes at `bytes` are all
+// decimal digits, and if so their value, the most significant first, in
+// `value`; the bytes before them may be anything. SSE2 checks them at once
+// and multiplies and adds neighbouring lanes, 1 to 2, 2 to 4 and 4 to 8
+// digits; elsewhere (NEON too) a plain loop takes a digit at a time.
+inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
+#if defined(BYTE_SCAN_SSE2)
+  // Sixteen lanes of 0 and then sixteen of 0xFF; those from `count` on keep
+  // the last `count` bytes.
+  alignas(16) static constexpr std::uint8_t kKeep[2 * kWidth] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + count));
+  const __m128i digits =
+      _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+  if (_mm_movemask_epi8(_mm_andnot_si128(isDigit, keep)) != 0) return false;
+  const __m128i kept = _mm_and_si128(digits, keep);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tens = _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(kept, zero), tens),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(kept, zero), tens));
+  const __m128i quads = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const __m128i octets = _mm_madd_epi16(_mm_packs_epi32(quads, quads),
+                                        _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(octets));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(octets, 4)));
+  value = std::uint64_t{high} * 100000000 + low;
+  return true;
+#else
+  const auto* const digits = static_cast<const unsigned char*>(bytes);
+  std::uint64_t sum = 0;
+  for (std::size_t k = kWidth - count; k < kWidth; ++k) {
+    if (digits[k] < '0' || digits[k] > '9') return false;
+    sum = sum * 10 + (digits[k] - '0');
+  }
+  value = sum;
+  return true;
+#endif
+}
+
 }  // namespace byte_scan

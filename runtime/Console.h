@@ -35,7 +35,8 @@ OutputStream& ConsoleOutput();
 // Ends a write statement: the console flush, then the I/O check.
 void EndWriteStatement();
 
-// Ends a read statement with the I/O check.
+// Ends a read statement with the I/O check; the read statements call it only
+// when an error is pending, which is all that the check acts on.
 void EndReadStatement();
 
 // Ends the program's dialogue: what is buffered goes out, and the I/O check.
@@ -94,7 +95,7 @@ template <typename... Items>
 void Read(Items&... items) {
   InputStream& in = ConsoleInput();
   (console_detail::Take(in, items), ...);
-  EndReadStatement();
+  if (IoErrorPending()) EndReadStatement();
 }
 
 // The statement that reads its items and then finishes the line.
@@ -103,7 +104,7 @@ void ReadLn(Items&... items) {
   InputStream& in = ConsoleInput();
   (console_detail::Take(in, items), ...);
   in.FinishLine();
-  EndReadStatement();
+  if (IoErrorPending()) EndReadStatement();
 }
 
 }  // namespace runtime

@@ -9,8 +9,6 @@
 namespace runtime {
 namespace {
 
-thread_local IoError pendingIoError;
-
 void AppendHex8(ReportText& report, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char text[8];
@@ -21,6 +19,8 @@ void AppendHex8(ReportText& report, std::uint32_t value) {
 }
 
 }  // namespace
+
+thread_local constinit IoError errors_detail::pendingIoError;
 
 Exception::Exception(const std::string& message, const void* address)
     : std::runtime_error(message), address_(address) {}
@@ -62,12 +62,12 @@ std::string IoErrorMessage(IoError code) {
 }
 
 void SetIoError(IoError code) {
-  if (!pendingIoError) pendingIoError = code;
+  if (!errors_detail::pendingIoError) errors_detail::pendingIoError = code;
 }
 
 IoError TakeIoError() {
-  const IoError code = pendingIoError;
-  pendingIoError = IoError();
+  const IoError code = errors_detail::pendingIoError;
+  errors_detail::pendingIoError = IoError();
   return code;
 }
 

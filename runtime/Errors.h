@@ -70,6 +70,15 @@ class EOutOfMemory : public Exception {
 // numbering, "I/O error N" for a system number.
 std::string IoErrorMessage(IoError code);
 
+namespace errors_detail {
+// This thread's pending I/O error; only SetIoError and TakeIoError change it.
+extern thread_local constinit IoError pendingIoError;
+}  // namespace errors_detail
+
+// Whether an I/O error is pending: the look that every statement's end takes
+// first, kept inline since nothing is pending almost always.
+inline bool IoErrorPending() { return static_cast<bool>(errors_detail::pendingIoError); }
+
 // Leaves `code` as this thread's pending I/O error unless one is pending already.
 void SetIoError(IoError code);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/ByteScan.h"
+#include "runtime/Compiler.h"
 #include "runtime/Errors.h"
 
 namespace runtime {
@@ -106,54 +107,18 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-// Sixteen bytes as two words, byte k at bits 8k..8k+7 of the pair.
-struct Field {
-  std::uint64_t low;
-  std::uint64_t high;
-};
-
-Field LoadField(const char* bytes) {
-  Field field{};
-  std::memcpy(&field.low, bytes, sizeof field.low);
-  std::memcpy(&field.high, bytes + 8, sizeof field.high);
-  return field;
-}
-
-// The field without its first `count` bytes (0 to 15), zeros coming in.
-Field DropBytes(Field field, std::size_t count) {
-  if (count == 0) return field;
-  if (count >= 8) return {field.high >> 8 * (count - 8), 0};
-  const std::size_t bits = 8 * count;
-  return {field.low >> bits | field.high << (64 - bits), field.high >> bits};
-}
-
-// The decimal value of a token of `length` bytes at the start of `field`,
-// when it is an optional sign and 1 to 15 digits: the digits are moved to
-// the end of the field with "0" in front, which then converts as two runs
-// of eight. False for any other token.
-bool ParseShortDecimal(Field field, std::size_t length, std::int32_t& value) {
-  const auto first = static_cast<char>(field.low & 0xFF);
-  const bool negative = first == '-';
-  const std::size_t sign = negative || first == '+' ? 1 : 0;
-  if (length <= sign || length - sign > 15) return false;
-  field = DropBytes(field, sign);
-  // Byte k moves to byte k + shift; the bytes after the digits drop out at
-  // the top.
-  const std::size_t shift = 16 - (length - sign);
-  constexpr std::uint64_t kZeros = kEveryByte * '0';
-  if (shift >= 8) {
-    const std::size_t bits = 8 * (shift - 8);
-    field.high = bits == 0 ? field.low : field.low << bits | kZeros >> (64 - bits);
-    field.low = kZeros;
-  } else {
-    const std::size_t bits = 8 * shift;
-    field.high = field.high << bits | field.low >> (64 - bits);
-    field.low = field.low << bits | kZeros >> (64 - bits);
+// The decimal value of a token of 1 to 15 bytes at `token`, when it is an
+// optional sign and digits; false for any other token. The 16 bytes that end
+// with the token must be readable.
+bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
+  const bool negative = token[0] == '-';
+  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
+  std::uint64_t magnitude = 0;
+  if (length == sign ||
+      !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
+      magnitude > (negative ? 2147483648u : 2147483647u)) {
+    return false;
   }
-  if (!AreEightDigits(field.low) || !AreEightDigits(field.high)) return false;
-  const std::uint64_t magnitude =
-      EightDigitsValue(field.low) * 100000000 + EightDigitsValue(field.high);
-  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
   return true;
 }
@@ -239,19 +204,37 @@ class LineBuilder {
 
 }  // namespace
 
-InputStream::InputStream(ByteSource& source) : source_(source) {}
+InputStream::InputStream(ByteSource& source) : source_(source) { MarkBlockEnd(); }
 
-bool InputStream::Refill() {
-  const ReadResult result = source_.Read(buffer_, kStreamBufferSize);
+RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
+  const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
   // A refused read ends the input for good, as the physical end does.
   if (result.error) SetIoError(result.error);
   if (result.error || result.count == 0) {
     ended_ = true;
     return false;
   }
-  position_ = 0;
-  length_ = std::min(result.count, kStreamBufferSize);
+  position_ = kCarryRoom;
+  length_ = kCarryRoom + std::min(result.count, kStreamBufferSize);
+  MarkBlockEnd();
   return true;
+}
+
+// Fills the bytes after the block with 0xFF, which neither separates nor
+// ends a token, so that a look past the block's end never sees a token end
+// there: a token that runs into them has not ended within the block.
+void InputStream::MarkBlockEnd() { std::memset(buffer_ + length_, 0xFF, kLoadRoom); }
+
+// Refills as Refill does, with the unread bytes, fewer than 16, moved in
+// front of the new block, where they stay unread at the end too.
+bool InputStream::RefillKeeping() {
+  const std::size_t kept = length_ - position_;
+  std::memmove(buffer_ + kCarryRoom - byte_scan::kWidth, buffer_ + length_ - byte_scan::kWidth,
+               byte_scan::kWidth);
+  length_ = kCarryRoom;
+  const bool refilled = Refill();
+  position_ = kCarryRoom - kept;
+  return refilled;
 }
 
 // The next byte, 0 to 255, or -1 once the input has ended. A 0x1A byte ends
@@ -300,32 +283,73 @@ std::size_t InputStream::TakeToken(char* token) {
 }
 
 // The common case in one step: the separators, a token and the byte after it
-// all lie within the 16 bytes at the read position. It does nothing, and
-// answers false, when they do not.
-bool InputStream::ReadShortInteger(std::int32_t& value) {
-  if (ended_ || length_ - position_ < byte_scan::kWidth) return false;
+// all lie within the 16 bytes at the read position, and are read. When the
+// unread bytes end before a token has, the position is moved to where the
+// token starts, or to the end when none has started yet, for a refill that
+// keeps them; otherwise nothing changes.
+InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
+  const std::size_t unread = length_ - position_;
+  // Bytes past the unread ones are the block end's mark (MarkBlockEnd).
   const char* const window = buffer_ + position_;
   const byte_scan::Bytes16 bytes = byte_scan::Load(window);
   const unsigned separators = byte_scan::Bits(
       byte_scan::AtMost(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator))));
   const unsigned ends = byte_scan::Bits(
       byte_scan::Equal(bytes, byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput))));
-  // The token's first byte; a 0x1A before it is left for the general path.
-  const auto start = static_cast<std::size_t>(std::countr_zero(~separators | ends));
-  if (start >= byte_scan::kWidth || (ends >> start & 1) != 0) return false;
+  // The token's first byte, the mark's when none starts sooner; 16 when
+  // there are only separators.
+  const auto start =
+      static_cast<std::size_t>(std::countr_zero((~separators & 0xFFFFu) | ends | 1u << 16));
   const unsigned after = separators & ~0u << start;
-  if (after == 0) return false;
+  if (after == 0 || (ends >> start & 1) != 0) [[unlikely]] {
+    // A 0x1A before the token, or 16 bytes with no token end among them, is
+    // left for the general path.
+    if ((ends >> start & 1) != 0 || unread >= byte_scan::kWidth) return Scan::kElsewise;
+    position_ += std::min(start, unread);
+    return Scan::kCarry;
+  }
   const auto stop = static_cast<std::size_t>(std::countr_zero(after));
   position_ += stop;
-  if (!ParseShortDecimal(DropBytes(LoadField(window), start), stop - start, value)) {
+  // The 16 bytes that end with the token lie in the buffer: a token starts at
+  // kCarryRoom or later unless a refill has put it in front of the block, in
+  // which case it ends there or later.
+  if (!ParseShortDecimal(window + start, stop - start, value)) {
     value = TokenValue(std::string_view(window + start, stop - start));
   }
-  return true;
+  return Scan::kRead;
 }
 
 std::int32_t InputStream::ReadInteger() {
   std::int32_t value = 0;
-  if (ReadShortInteger(value)) return value;
+  if (!ended_ && ScanShortInteger(value) == Scan::kRead) [[likely]] {
+    return value;
+  }
+  return ReadIntegerOnwards();
+}
+
+// The rest of ReadInteger, kept apart so that its common case needs no
+// registers saved. Each refill is the one that the general path would make
+// there too; the token is then looked at again in front of the new block.
+RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards() {
+  std::int32_t value = 0;
+  for (;;) {
+    if (ended_) return 0;
+    const Scan scan = ScanShortInteger(value);
+    if (scan == Scan::kRead) return value;
+    if (scan == Scan::kElsewise) return ReadLongInteger();
+    if (!RefillKeeping()) return ReadRest();
+  }
+}
+
+// At the end a token begun is read as it stands.
+std::int32_t InputStream::ReadRest() {
+  const std::string_view rest(buffer_ + position_, length_ - position_);
+  position_ = length_;
+  return rest.empty() ? 0 : TokenValue(rest);
+}
+
+// The general path: any separators, a token of any length, refills anywhere.
+std::int32_t InputStream::ReadLongInteger() {
   if (!SkipSeparators()) return 0;
   // A token that ends inside the buffer, by a separator or by the length
   // cap, is converted where it stands; only one that may go on past the

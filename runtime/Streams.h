@@ -26,16 +26,35 @@ class InputStream {
   void FinishLine();
 
  private:
+  // What a look at the 16 bytes at the read position found.
+  enum class Scan {
+    kRead,      // a whole token, now read
+    kCarry,     // the unread bytes run out before a token has ended
+    kElsewise,  // anything else, for the general path
+  };
+
+  // Bytes before the block slot, where a token cut by the block's end is put
+  // in front of the next block, to be read there in one piece.
+  static constexpr std::size_t kCarryRoom = 16;
+  // Bytes after the block slot, so that 16 bytes load from any position.
+  static constexpr std::size_t kLoadRoom = 16;
+
   int Peek();
   bool Refill();
+  bool RefillKeeping();
+  void MarkBlockEnd();
+  std::int32_t ReadRest();
+  std::int32_t ReadIntegerOnwards();
   bool SkipSeparators();
-  bool ReadShortInteger(std::int32_t& value);
+  Scan ScanShortInteger(std::int32_t& value);
+  std::int32_t ReadLongInteger();
   std::size_t TakeToken(char* token);
 
   ByteSource& source_;
-  char buffer_[kStreamBufferSize];
-  std::size_t position_ = 0;
-  std::size_t length_ = 0;
+  // Each block is read to offset kCarryRoom.
+  char buffer_[kCarryRoom + kStreamBufferSize + kLoadRoom] = {};
+  std::size_t position_ = kCarryRoom;
+  std::size_t length_ = kCarryRoom;
   bool ended_ = false;
 };
 
