@@ -226,11 +226,41 @@ const char* FindFirst(const char* readable, const char* begin, const char* end, 
   return bits != 0 ? at + std::countr_zero(bits) : end;
 }
 
+// The eight bytes at `bytes` as one word, the first in the lowest byte.
+inline std::uint64_t LoadEight(const void* bytes) {
+  const auto* const at = static_cast<const unsigned char*>(bytes);
+  std::uint64_t word = 0;
+  for (unsigned k = 0; k < 8; ++k) word |= std::uint64_t{at[k]} << (8 * k);
+  return word;
+}
+
+// Whether all eight bytes of `word` are decimal digits: each byte's high
+// nibble is 3, and stays 3 when 6 is added. A carry between bytes comes only
+// from a byte that fails already.
+inline bool AreEightDigits(std::uint64_t word) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101U;
+  constexpr std::uint64_t kHighNibbles = kEveryByte * 0xF0;
+  return ((word & kHighNibbles) | ((word + kEveryByte * 6) & kHighNibbles) >> 4) ==
+         kEveryByte * 0x33;
+}
+
+// The value of eight decimal digits, the first in the lowest byte: pairs of
+// digits, then pairs of pairs, then the two halves, a multiplication each.
+inline std::uint64_t EightDigitsValue(std::uint64_t word) {
+  std::uint64_t digits = word - 0x0101010101010101U * '0';
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t kLowOfEachHalf = 0x000000FF000000FFU;
+  constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
+  constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
+  return ((digits & kLowOfEachHalf) * kHundreds + (digits >> 16 & kLowOfEachHalf) * kUnits) >> 32;
+}
+
 // Whether the last `count` (1 to 16) of the 16 bytes at `bytes` are all
 // decimal digits, and if so their value, the most significant first, in
 // `value`; the bytes before them may be anything. SSE2 checks them at once
 // and multiplies and adds neighbouring lanes, 1 to 2, 2 to 4 and 4 to 8
-// digits; elsewhere (NEON too) a plain loop takes a digit at a time.
+// digits; elsewhere (NEON too) each half of eight is checked and converted
+// as one 64-bit word.
 inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
 #if defined(BYTE_SCAN_SSE2)
   // Sixteen lanes of 0 and then sixteen of 0xFF; those from `count` on keep
@@ -257,13 +287,22 @@ inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& va
   value = std::uint64_t{high} * 100000000 + low;
   return true;
 #else
-  const auto* const digits = static_cast<const unsigned char*>(bytes);
-  std::uint64_t sum = 0;
-  for (std::size_t k = kWidth - count; k < kWidth; ++k) {
-    if (digits[k] < '0' || digits[k] > '9') return false;
-    sum = sum * 10 + (digits[k] - '0');
+  // The bytes before the last `count` become "0", which adds nothing; then
+  // both halves convert eight digits at a time.
+  constexpr std::uint64_t kZeros = 0x0101010101010101U * '0';
+  std::uint64_t high = LoadEight(bytes);
+  std::uint64_t low = LoadEight(static_cast<const unsigned char*>(bytes) + 8);
+  const std::size_t before = kWidth - count;
+  if (before >= 8) {
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (before - 8));
+    low = (low & keep) | (kZeros & ~keep);
+    high = kZeros;
+  } else {
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * before);
+    high = (high & keep) | (kZeros & ~keep);
   }
-  value = sum;
+  if (!AreEightDigits(high) || !AreEightDigits(low)) return false;
+  value = EightDigitsValue(high) * 100000000 + EightDigitsValue(low);
   return true;
 #endif
 }

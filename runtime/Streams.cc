@@ -60,29 +60,6 @@ bool ParseHex(std::string_view digits, bool negative, std::int32_t& value) {
   return true;
 }
 
-static_assert(std::endian::native == std::endian::little, "byte k is bits 8k..8k+7");
-constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-
-// Whether all eight bytes of `word` are decimal digits: each byte's high
-// nibble is 3, and stays 3 when 6 is added. A carry between bytes comes only
-// from a byte that fails already.
-bool AreEightDigits(std::uint64_t word) {
-  constexpr std::uint64_t kHighNibbles = kEveryByte * 0xF0;
-  return ((word & kHighNibbles) | ((word + kEveryByte * 6) & kHighNibbles) >> 4) ==
-         kEveryByte * 0x33;
-}
-
-// The value of eight decimal digits, the first in the lowest byte: pairs of
-// digits, then pairs of pairs, then the two halves, a multiplication each.
-std::uint64_t EightDigitsValue(std::uint64_t word) {
-  std::uint64_t digits = word - kEveryByte * '0';
-  digits = digits * 10 + (digits >> 8);
-  constexpr std::uint64_t kLowOfEachHalf = 0x000000FF000000FFu;
-  constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
-  constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
-  return ((digits & kLowOfEachHalf) * kHundreds + (digits >> 16 & kLowOfEachHalf) * kUnits) >> 32;
-}
-
 // Decimal digits eight at a time, then one by one. The magnitude never
 // shrinks as digits are added, so it is checked against the limit as it goes.
 bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
@@ -92,10 +69,9 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   const char* at = digits.data();
   const char* const end = at + digits.size();
   for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if (!AreEightDigits(word)) return false;
-    magnitude = magnitude * 100000000 + EightDigitsValue(word);
+    const std::uint64_t word = byte_scan::LoadEight(at);
+    if (!byte_scan::AreEightDigits(word)) return false;
+    magnitude = magnitude * 100000000 + byte_scan::EightDigitsValue(word);
     if (magnitude > limit) return false;
   }
   for (; at != end; ++at) {
