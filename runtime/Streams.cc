@@ -167,6 +167,7 @@ class LineBuilder {
     std::size_t total = 0;
     for (const std::string& piece : pieces_) total += piece.size();
     text.reserve(total);
+    AdviseLargeBuffer(text.data(), total);
     for (std::string& piece : pieces_) {
       text += piece;
       std::string().swap(piece);
