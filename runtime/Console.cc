@@ -73,7 +73,7 @@ RUNTIME_NOINLINE void EndWriteStatement() {
   CheckIo(RUNTIME_RETURN_ADDRESS());
 }
 
-RUNTIME_NOINLINE void EndReadStatement() { CheckIo(RUNTIME_RETURN_ADDRESS()); }
+RUNTIME_NOINLINE void CheckReadStatement() { CheckIo(RUNTIME_RETURN_ADDRESS()); }
 
 RUNTIME_NOINLINE void CloseConsole() {
   ConsoleOutput().Flush();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Compiler.h"
 #include "runtime/Errors.h"
 #include "runtime/Platform.h"
 #include "runtime/Streams.h"
@@ -35,9 +36,15 @@ OutputStream& ConsoleOutput();
 // Ends a write statement: the console flush, then the I/O check.
 void EndWriteStatement();
 
-// Ends a read statement with the I/O check; the read statements call it only
-// when an error is pending, which is all that the check acts on.
-void EndReadStatement();
+// The I/O check of a read statement that has an error pending; out of line,
+// so that the address it returns to names the statement.
+void CheckReadStatement();
+
+// Ends a read statement with the I/O check, whose first look is inline,
+// since almost always nothing is pending and then the check does nothing.
+RUNTIME_ALWAYS_INLINE void EndReadStatement() {
+  if (IoErrorPending()) CheckReadStatement();
+}
 
 // Ends the program's dialogue: what is buffered goes out, and the I/O check.
 void CloseConsole();
@@ -95,7 +102,7 @@ template <typename... Items>
 void Read(Items&... items) {
   InputStream& in = ConsoleInput();
   (console_detail::Take(in, items), ...);
-  if (IoErrorPending()) EndReadStatement();
+  EndReadStatement();
 }
 
 // The statement that reads its items and then finishes the line.
@@ -104,7 +111,7 @@ void ReadLn(Items&... items) {
   InputStream& in = ConsoleInput();
   (console_detail::Take(in, items), ...);
   in.FinishLine();
-  if (IoErrorPending()) EndReadStatement();
+  EndReadStatement();
 }
 
 }  // namespace runtime

@@ -297,24 +297,26 @@ InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
 }
 
 std::int32_t InputStream::ReadInteger() {
+  if (ended_) return 0;
   std::int32_t value = 0;
-  if (!ended_ && ScanShortInteger(value) == Scan::kRead) [[likely]] {
+  const Scan scan = ScanShortInteger(value);
+  if (scan == Scan::kRead) [[likely]] {
     return value;
   }
-  return ReadIntegerOnwards();
+  return ReadIntegerOnwards(scan);
 }
 
-// The rest of ReadInteger, kept apart so that its common case needs no
-// registers saved. Each refill is the one that the general path would make
-// there too; the token is then looked at again in front of the new block.
-RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards() {
-  std::int32_t value = 0;
+// The rest of ReadInteger after a first look found `scan`, kept apart so that
+// its common case needs no registers saved. Each refill is the one that the
+// general path would make there too; the token is then looked at again in
+// front of the new block.
+RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
   for (;;) {
-    if (ended_) return 0;
-    const Scan scan = ScanShortInteger(value);
-    if (scan == Scan::kRead) return value;
     if (scan == Scan::kElsewise) return ReadLongInteger();
     if (!RefillKeeping()) return ReadRest();
+    std::int32_t value = 0;
+    scan = ScanShortInteger(value);
+    if (scan == Scan::kRead) return value;
   }
 }
 

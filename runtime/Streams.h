@@ -44,7 +44,7 @@ class InputStream {
   bool RefillKeeping();
   void MarkBlockEnd();
   std::int32_t ReadRest();
-  std::int32_t ReadIntegerOnwards();
+  std::int32_t ReadIntegerOnwards(Scan scan);
   bool SkipSeparators();
   Scan ScanShortInteger(std::int32_t& value);
   std::int32_t ReadLongInteger();
