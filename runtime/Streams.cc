@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,40 +145,68 @@ const char* FindLineStop(const char* readable, const char* begin, const char* en
   });
 }
 
-// Collects a line of any length in linear time. Past the first piece the
-// text is kept in pieces of fixed size, so that joining them at the end
-// needs at most the finished line's size again, not the doubling of one
-// growing string.
+// Collects a line of any length in linear time. Its first piece is a string
+// that becomes the line itself when it is all; past it the text goes into
+// pieces of a fixed size, so that joining them at the end needs at most the
+// finished line's size again, not the doubling of one growing string. Each
+// later piece is aligned to its size, which lets the system back it with one
+// large page instead of faulting it in a small page at a time.
 class LineBuilder {
  public:
   void Append(const char* data, std::size_t size) {
-    if (size == 0) return;
-    if (pieces_.empty() || pieces_.back().size() >= kPieceSize) {
-      pieces_.emplace_back();
-      if (pieces_.size() > 1) pieces_.back().reserve(kPieceSize + kStreamBufferSize);
+    if (pieces_.empty() && head_.size() + size <= kPieceSize) {
+      head_.append(data, size);
+      return;
     }
-    pieces_.back().append(data, size);
+    while (size != 0) {
+      if (pieces_.empty() || filled_ == kPieceSize) {
+        pieces_.push_back(NewPiece());
+        filled_ = 0;
+      }
+      const std::size_t part = std::min(size, kPieceSize - filled_);
+      std::memcpy(pieces_.back().get() + filled_, data, part);
+      filled_ += part;
+      data += part;
+      size -= part;
+    }
   }
 
   void MoveTo(std::string& text) {
     text.clear();
-    if (pieces_.size() == 1) {
-      text = std::move(pieces_.front());
+    if (pieces_.empty()) {
+      text = std::move(head_);
       return;
     }
-    std::size_t total = 0;
-    for (const std::string& piece : pieces_) total += piece.size();
+    const std::size_t total = head_.size() + (pieces_.size() - 1) * kPieceSize + filled_;
     text.reserve(total);
     AdviseLargeBuffer(text.data(), total);
-    for (std::string& piece : pieces_) {
-      text += piece;
-      std::string().swap(piece);
+    text += head_;
+    std::string().swap(head_);
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      text.append(pieces_[k].get(), k + 1 == pieces_.size() ? filled_ : kPieceSize);
+      pieces_[k].reset();
     }
   }
 
  private:
-  static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-  std::vector<std::string> pieces_;
+  // The size of a large page on the systems that offer them on request.
+  static constexpr std::size_t kPieceSize = std::size_t{2} << 20;
+
+  struct PieceDelete {
+    void operator()(char* piece) const { ::operator delete[](piece, std::align_val_t{kPieceSize}); }
+  };
+  using Piece = std::unique_ptr<char[], PieceDelete>;
+
+  static Piece NewPiece() {
+    Piece piece(static_cast<char*>(::operator new[](kPieceSize, std::align_val_t{kPieceSize})));
+    AdviseLargeBuffer(piece.get(), kPieceSize);
+    return piece;
+  }
+
+  std::string head_;
+  std::vector<Piece> pieces_;
+  // How much of the last piece holds text.
+  std::size_t filled_ = 0;
 };
 
 }  // namespace

@@ -400,10 +400,11 @@ TEST_F(ReadLine, TableAcrossChunkings) {
 }
 
 TEST_F(ReadLine, UnboundedReadTakesMebibytesWhole) {
-  // Past one and two mebibytes, so that the line is kept in several pieces.
-  const std::string line = Pattern((std::size_t{2} << 20) + 777);
+  // Past four mebibytes, so that the line is kept in its first string and
+  // two more pieces; reads of 127 bytes cut a read at each piece's end.
+  const std::string line = Pattern((std::size_t{4} << 20) + 777);
   for (const std::vector<std::size_t>& chunks :
-       std::vector<std::vector<std::size_t>>{{}, {1}, {100, 28}}) {
+       std::vector<std::vector<std::size_t>>{{}, {1}, {100, 27}}) {
     runtime::TakeIoError();
     MemorySource source(line + "\r\nnext", chunks);
     runtime::InputStream in(source);
