@@ -49,14 +49,16 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
   return byte_scan::Bits(Or(Or(upperAfterLower, lowerAfterUpper), Or(nextCode, peBeforeEr)));
 }
 
-// The start mask of a block is listed eleven bits at a time: for each
-// value of eleven bits, the places of its set bits in order, one a byte,
-// and in the top byte how many there are; so a block takes six look-ups,
+// The start mask of a block is listed thirteen bits at a time: for each
+// value of thirteen bits, the places of its set bits in order, one a byte,
+// and in the top byte how many there are; so a block takes five look-ups,
 // with no branch and no chain from one start to the next. Two starts are
 // never neighbours, as each follows a blank, except the first two bytes of
-// a sentence that begins with a blank; so eleven bits hold at most six, and
-// seven places leave room for the count. The table takes 16 KiB.
-constexpr unsigned kMaskPieceBits = 11;
+// a sentence that begins with a blank; so thirteen bits hold at most seven,
+// and seven places leave room for the count. The table takes 64 KiB, more
+// than the first-level cache, yet a look-up that waits on the second level
+// still costs less than the sixth look-up that eleven bits would need.
+constexpr unsigned kMaskPieceBits = 13;
 constexpr std::size_t kPiecesPerBlock = (kBlockSize + kMaskPieceBits - 1) / kMaskPieceBits;
 using MaskPieceTable = std::array<std::uint64_t, std::size_t{1} << kMaskPieceBits>;
 
