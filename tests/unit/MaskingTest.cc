@@ -168,4 +168,20 @@ TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
   }
 }
 
+// One-letter words, a start at every other byte, the densest that starts
+// come: from each offset in a block the scan's internal pieces of the start
+// mask fill up, whatever bit they begin at.
+TEST(MaskPairs, OneLetterWordsFromEveryOffset) {
+  for (std::size_t lead = 0; lead < 64; ++lead) {
+    ByteString typed(lead, ' ');
+    for (std::size_t k = 0; typed.size() < lead + 300; ++k) {
+      typed += static_cast<char>('a' + k % 26);
+      typed += ' ';
+    }
+    ByteString masked = typed;
+    MaskPairs(masked);
+    EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed))) << lead << " blanks first";
+  }
+}
+
 }  // namespace
