@@ -1,7 +1,6 @@
 #include "pairmask/Masking.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,14 +16,17 @@ constexpr char kBlank = ' ';
 constexpr char kMask = '*';
 // The scan finds word starts in blocks of this many bytes, one bit per byte.
 constexpr std::size_t kBlockSize = 64;
-// It takes the sentence in chunks of this many bytes, small enough that a
-// place in the chunk fits in a byte: first every start of the chunk is
-// listed, then the pairs are tested sixteen at a time.
-constexpr std::size_t kChunkSize = 256;
+// It takes the sentence in chunks of this many bytes: first every start of
+// the chunk is listed, then the pairs are tested sixteen at a time and the
+// qualifying ones listed, and then those are masked. A loop over a list
+// mispredicts its end once, so lists that span thousands of bytes cost less
+// than a loop for every few words.
+constexpr std::size_t kChunkSize = 4096;
 constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
-// A chunk has at most one start for each byte; the listing writes eight
-// entries at a time past the last, and the pair test reads sixteen past it.
-constexpr std::size_t kListSize = kChunkSize + 8 + byte_scan::kWidth;
+// A chunk has at most one start for every two bytes, and one more where a
+// sentence begins with a blank; the listing writes eight entries at a time
+// past the last, and the pair test reads sixteen past it.
+constexpr std::size_t kListSize = kChunkSize / 2 + 1 + 8 + byte_scan::kWidth;
 
 // Bit k set when the word starting with byte `c` lane k follows the one
 // starting with byte `p` lane k in the alphabet: an uppercase letter c
@@ -78,6 +80,30 @@ constexpr MaskPieceTable MakeMaskPieceTable() {
 
 constexpr MaskPieceTable kMaskPieces = MakeMaskPieceTable();
 
+// The qualifying pairs of a test are listed eight bits at a time, all of
+// which may be set: for each byte value, the places of its set bits, one a
+// byte, and how many there are.
+struct BytePlaceTable {
+  std::array<std::uint64_t, 256> places;
+  std::array<std::uint8_t, 256> counts;
+};
+
+constexpr BytePlaceTable MakeBytePlaceTable() {
+  BytePlaceTable table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    unsigned count = 0;
+    for (unsigned place = 0; place < 8; ++place) {
+      if ((bits >> place & 1) == 0) continue;
+      table.places[bits] |= std::uint64_t{place} << (8 * count);
+      ++count;
+    }
+    table.counts[bits] = static_cast<std::uint8_t>(count);
+  }
+  return table;
+}
+
+constexpr BytePlaceTable kBytePlaces = MakeBytePlaceTable();
+
 // Writes the eight bytes of `value` at `at`, lowest first. The compiler
 // makes one store of it; a memcpy to a place in a list would, in a build
 // with _FORTIFY_SOURCE=3, become a checked call each time.
@@ -111,9 +137,10 @@ void Mask(char* sentence, std::size_t from, std::size_t to) {
 
 // The word starts of one chunk in order: where each stands in the chunk,
 // and the first byte of each after that of the word that waits from the
-// chunk before.
+// chunk before. Every entry, also those past the last start, is a place in
+// the chunk.
 struct StartList {
-  std::array<std::uint8_t, kListSize> places;
+  std::array<std::uint16_t, kListSize> places;
   std::array<std::uint8_t, kListSize + 1> initials;
   std::size_t count;
 };
@@ -129,31 +156,31 @@ struct Scan {
   std::uint64_t blankBefore;
 };
 
-// Lists the starts of one piece of a start mask, `bits`, at `count` in the
-// list; `offset` holds the piece's place in the chunk in every byte.
-void ListMaskPiece(StartList& list, std::size_t& count, std::uint64_t bits, std::uint64_t offset) {
+// Lists the set bits of `bits`, a piece of a mask, at `count` in `list`:
+// the table's places plus `offset`, the piece's place, eight at once, and
+// the count moves on by how many are real.
+void ListMaskPiece(std::uint16_t* list, std::size_t& count, std::uint64_t bits,
+                   std::size_t offset) {
   const std::uint64_t entry = kMaskPieces[bits];
-  StoreEight(list.places.data() + count, entry + offset);
+  byte_scan::StoreWidened(list + count, entry, static_cast<std::uint16_t>(offset));
   count += entry >> 56;
 }
 
 // Lists the starts of a block's mask `starts`, a piece at a time, the
-// block's place in the chunk being `blockPlaces` in every byte. Unrolled,
-// so that every shift and offset is a constant.
+// block's place in the chunk being `blockPlace`. Unrolled, so that every
+// shift and offset is a constant.
 template <std::size_t... Piece>
-void ListBlock(StartList& list, std::size_t& count, std::uint64_t starts, std::uint64_t blockPlaces,
+void ListBlock(StartList& list, std::size_t& count, std::uint64_t starts, std::size_t blockPlace,
                std::index_sequence<Piece...> /*pieces*/) {
-  (ListMaskPiece(list, count, starts >> (kMaskPieceBits * Piece) & (kMaskPieces.size() - 1),
-                 blockPlaces + 0x0101010101010101U * (kMaskPieceBits * Piece)),
+  (ListMaskPiece(list.places.data(), count,
+                 starts >> (kMaskPieceBits * Piece) & (kMaskPieces.size() - 1),
+                 blockPlace + kMaskPieceBits * Piece),
    ...);
 }
 
-// Lists every word start of the 256 bytes at `chunk`, at `base` in the
-// sentence. A piece of the start mask at a time, the table's places (moved
-// to the piece's place in the chunk) are written eight at once, and the
-// count moves on by how many are real; then each start's first byte is
-// fetched, eight at a time, past the real ones too, which the next chunk
-// or nothing reads.
+// Lists every word start of the chunk at `chunk`, at `base` in the
+// sentence, then fetches each start's first byte, eight at a time, past the
+// real ones too, which the next chunk or nothing reads.
 void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size_t base) {
   std::size_t count = 0;
   for (std::size_t block = 0; block < kChunkBlocks; ++block) {
@@ -163,8 +190,7 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
     std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
     if (base == 0 && block == 0) starts |= 1;
     scan.blankBefore = blanks >> 63;
-    const std::uint64_t blockPlaces = 0x0101010101010101U * (block * kBlockSize);
-    ListBlock(list, count, starts, blockPlaces, std::make_index_sequence<kPiecesPerBlock>{});
+    ListBlock(list, count, starts, block * kBlockSize, std::make_index_sequence<kPiecesPerBlock>{});
   }
   list.count = count;
   list.initials[0] = scan.prevByte;
@@ -180,21 +206,31 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
 }
 
 // Masks the earlier word of every qualifying pair of the list, the first
-// pair being the waiting word and the chunk's first start. The list was made
-// before any masking, so every first byte is compared as typed.
+// pair being the waiting word and the chunk's first start: the pairs are
+// tested sixteen at a time and the qualifying ones listed, then masked in
+// one loop. The list was made before any masking, so every first byte is
+// compared as typed.
 void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
   const std::size_t pairs = list.count;
+  std::array<std::uint16_t, kListSize> qualifying;
+  std::size_t found = 0;
   for (std::size_t first = 0; first < pairs; first += byte_scan::kWidth) {
     const std::uint8_t* const initials = list.initials.data() + first;
     unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
     if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
     if (first == 0 && !scan.waiting) bits &= ~1U;
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t pair = first + static_cast<std::size_t>(std::countr_zero(bits));
-      const std::size_t from = pair == 0 ? scan.prev : base + list.places[pair - 1];
-      // The last blank before the next word stays.
-      Mask(scan.sentence, from, base + list.places[pair] - 1);
+    for (std::size_t half = 0; half < 2; ++half) {
+      const unsigned eight = bits >> (8 * half) & 0xFF;
+      byte_scan::StoreWidened(qualifying.data() + found, kBytePlaces.places[eight],
+                              static_cast<std::uint16_t>(first + 8 * half));
+      found += kBytePlaces.counts[eight];
     }
+  }
+  for (std::size_t k = 0; k < found; ++k) {
+    const std::size_t pair = qualifying[k];
+    const std::size_t from = pair == 0 ? scan.prev : base + list.places[pair - 1];
+    // The last blank before the next word stays.
+    Mask(scan.sentence, from, base + list.places[pair] - 1);
   }
   if (pairs != 0) {
     scan.waiting = true;

@@ -65,6 +65,15 @@ inline Bytes16 Add(Bytes16 a, Bytes16 b) { return {_mm_add_epi8(a.v, b.v)}; }
 // The high bit of each lane, lane k as bit k.
 inline unsigned Bits(Bytes16 a) { return static_cast<unsigned>(_mm_movemask_epi8(a.v)); }
 
+// Writes at `at` the eight bytes of `bytes`, the lowest first, each as a
+// 16-bit value plus `offset`.
+inline void StoreWidened(std::uint16_t* at, std::uint64_t bytes, std::uint16_t offset) {
+  const __m128i wide =
+      _mm_unpacklo_epi8(_mm_set_epi64x(0, static_cast<long long>(bytes)), _mm_setzero_si128());
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   _mm_add_epi16(wide, _mm_set1_epi16(static_cast<short>(offset))));
+}
+
 #elif defined(BYTE_SCAN_NEON)
 
 // The name of the compiled path, for test logs.
@@ -109,6 +118,12 @@ inline unsigned Bits(Bytes16 a) {
   const uint8x16_t weighted = vmulq_u8(high, vld1q_u8(kWeights));
   return vaddv_u8(vget_low_u8(weighted)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(weighted)))
                                                << 8;
+}
+
+// Writes at `at` the eight bytes of `bytes`, the lowest first, each as a
+// 16-bit value plus `offset`.
+inline void StoreWidened(std::uint16_t* at, std::uint64_t bytes, std::uint16_t offset) {
+  vst1q_u16(at, vaddq_u16(vmovl_u8(vcreate_u8(bytes)), vdupq_n_u16(offset)));
 }
 
 #else
@@ -186,6 +201,14 @@ inline unsigned Bits(Bytes16 a) {
   unsigned bits = 0;
   for (std::size_t k = 0; k < kWidth; ++k) bits |= static_cast<unsigned>(a.v[k] >> 7) << k;
   return bits;
+}
+
+// Writes at `at` the eight bytes of `bytes`, the lowest first, each as a
+// 16-bit value plus `offset`.
+inline void StoreWidened(std::uint16_t* at, std::uint64_t bytes, std::uint16_t offset) {
+  for (std::size_t k = 0; k < 8; ++k) {
+    at[k] = static_cast<std::uint16_t>((bytes >> (8 * k) & 0xFF) + offset);
+  }
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +90,9 @@ TEST(ByteScan, FindFirstAtEveryPlaceOfEveryRange) {
     for (std::size_t size = 0; size <= 40; ++size) {
       for (std::size_t match = 0; match <= size; ++match) {
         // An 'x' just outside the range on both sides must not be found.
-        std::string bytes = "x" + std::string(before + size, '.') + "x";
+        std::string bytes(1 + before + size + 1, '.');
+        bytes.front() = 'x';
+        bytes.back() = 'x';
         if (match < size) bytes[1 + before + match] = 'x';
         if (match + 1 < size) bytes[2 + before + match] = 'x';
         const char* const readable = bytes.data() + 1;
@@ -131,6 +134,35 @@ TEST(ByteScan, DecimalValueOfTheLastDigits) {
       EXPECT_FALSE(byte_scan::DecimalValue(bytes, count, value))
           << "last " << count << " of " << ShowBytes(spoilt);
     }
+  }
+}
+
+// Each byte lands in its own 16-bit value, the lowest first, plus the
+// offset, which may carry past a byte; the value after the eight is kept.
+TEST(ByteScan, StoreWidenedPutsEachByteInItsOwnValue) {
+  struct Row {
+    std::uint64_t bytes;
+    std::uint16_t offset;
+    std::array<std::uint16_t, 8> expected;
+  };
+  const Row rows[] = {
+      {0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {0x0706050403020100U, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {0x0706050403020100U, 4090, {4090, 4091, 4092, 4093, 4094, 4095, 4096, 4097}},
+      {0xFF000000000000FFU, 1, {0x100, 1, 1, 1, 1, 1, 1, 0x100}},
+      {0x8001FF7F20E0AF0DU,
+       0x1F00,
+       {0x1F0D, 0x1FAF, 0x1FE0, 0x1F20, 0x1F7F, 0x1FFF, 0x1F01, 0x1F80}},
+  };
+  for (const Row& row : rows) {
+    std::array<std::uint16_t, 9> got{};
+    got[8] = 0xBEEF;
+    byte_scan::StoreWidened(got.data(), row.bytes, row.offset);
+    for (std::size_t k = 0; k < 8; ++k) {
+      EXPECT_EQ(got[k], row.expected[k])
+          << "value " << k << " of " << std::hex << row.bytes << " + " << row.offset;
+    }
+    EXPECT_EQ(got[8], 0xBEEF) << "past the eight of " << std::hex << row.bytes;
   }
 }
 

@@ -71,6 +71,11 @@ TEST(MaskPairs, Table) {
       {" a", " a"},
       {" !", " !"},
       {"   !", "** !"},
+      // The scan pads the sentence with blanks, which start no word and
+      // would follow 0x1F.
+      {"\x1F", "\x1F"},
+      {"a \x1F", "a \x1F"},
+      {"\x1E \x1F", "* \x1F"},
       // Trailing blanks change nothing.
       {"ab   ", "ab   "},
       {"a b   ", "* b   "},
@@ -135,22 +140,26 @@ TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
   ExpectAgreementOnRandomSentences(20240611, 5000, 40);
 }
 
-// Long enough to cross the scan's internal blocks at every offset, with word
-// starts and masked runs straddling their edges.
+// Long enough to cross the scan's internal blocks at every offset, and then
+// its chunks of four kibibytes, with word starts and masked runs straddling
+// their edges.
 TEST(MaskPairs, AgreesWithTheRulesOnLongRandomSentences) {
   ExpectAgreementOnRandomSentences(866, 2000, 400);
+  ExpectAgreementOnRandomSentences(4096, 100, 13000);
 }
 
-// Words and runs of blanks far longer than the scan's internal blocks: a
-// word that waits across several of them for the next start to settle it,
-// and runs that end at and around each multiple of 64 bytes.
+// Words and runs of blanks far longer than the scan's internal blocks and
+// chunks: a word that waits across several of them for the next start to
+// settle it, and runs that end at and around each multiple of 64 bytes and
+// of 4096.
 TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
   struct Row {
     std::size_t lead;  // a first word of this many letters
     std::size_t gap;   // then this many blanks
     const char* rest;  // then the rest
   };
-  const std::size_t sizes[] = {1, 2, 62, 63, 64, 65, 127, 128, 255, 256, 257, 511, 512, 700};
+  const std::size_t sizes[] = {1,   2,   62,  63,  64,  65,   127,  128,  255,
+                               256, 257, 511, 512, 700, 4095, 4096, 4097, 9000};
   std::vector<Row> rows;
   for (const std::size_t size : sizes) {
     for (const char* rest : {"y", "y z", "b", " y", "y a z"}) {
@@ -170,11 +179,13 @@ TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
 
 // One-letter words, a start at every other byte, the densest that starts
 // come: from each offset in a block the scan's internal pieces of the start
-// mask fill up, whatever bit they begin at.
+// mask fill up, whatever bit they begin at. Past the first chunk, where one
+// leading blank gives it the most starts a chunk can hold, and almost every
+// pair qualifies.
 TEST(MaskPairs, OneLetterWordsFromEveryOffset) {
   for (std::size_t lead = 0; lead < 64; ++lead) {
     ByteString typed(lead, ' ');
-    for (std::size_t k = 0; typed.size() < lead + 300; ++k) {
+    for (std::size_t k = 0; typed.size() < lead + 4400; ++k) {
       typed += static_cast<char>('a' + k % 26);
       typed += ' ';
     }
