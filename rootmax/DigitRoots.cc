@@ -31,6 +31,8 @@ constexpr auto kPowerOfTenOfWidth = MakePowersOfTen();
 
 // The largest value that DigitRoot returns.
 constexpr std::int32_t kLargestRoot = 10;
+// FindMaxRoot looks at the elements this many at a time.
+constexpr std::size_t kRunLength = 8;
 
 }  // namespace
 
@@ -52,16 +54,26 @@ void FindMaxRoot(const TDar& a, std::int32_t& maxRoot, std::uint8_t& raises,
   std::int32_t largest = DigitRoot(a[0]);
   std::uint8_t rises = 0;
   auto reached = static_cast<std::uint16_t>(a[0]);
-  // No digit root is above 10, so once the largest is 10 no later element
-  // can raise it.
-  for (std::size_t i = 1; i < a.size() && largest < kLargestRoot; ++i) {
-    const std::int32_t r = DigitRoot(a[i]);
+  const auto consider = [&](std::int32_t value) {
+    const std::int32_t r = DigitRoot(value);
     if (r > largest) {
-      reached = static_cast<std::uint16_t>(a[i]);
+      reached = static_cast<std::uint16_t>(value);
       largest = r;
       ++rises;
     }
+  };
+  // No digit root is above 10, so once the largest is 10 no later element
+  // can raise it. Below that, no root is above its element either: a run of
+  // elements none of which is above the largest raises nothing, and is
+  // passed over with one comparison of each and a single branch.
+  std::size_t i = 1;
+  for (; a.size() - i >= kRunLength && largest < kLargestRoot; i += kRunLength) {
+    bool above = false;
+    for (std::size_t k = 0; k < kRunLength; ++k) above |= a[i + k] > largest;
+    if (!above) continue;
+    for (std::size_t k = 0; k < kRunLength; ++k) consider(a[i + k]);
   }
+  for (; i < a.size() && largest < kLargestRoot; ++i) consider(a[i]);
   maxRoot = largest;
   raises = rises;
   element = reached;

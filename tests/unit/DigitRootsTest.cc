@@ -146,4 +146,59 @@ TEST(FindMaxRoot, Table) {
   }
 }
 
+// The plain scan of every element, by the rules.
+struct Search {
+  std::int32_t maxRoot = 0;
+  std::uint8_t raises = 0;
+  std::uint16_t element = 0;
+};
+
+Search PlainScan(const TDar& a) {
+  Search found;
+  if (a.empty()) return found;
+  found.maxRoot = RepeatedDigitSums(a[0]);
+  found.element = static_cast<std::uint16_t>(a[0]);
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    const std::int32_t r = RepeatedDigitSums(a[i]);
+    if (r > found.maxRoot) {
+      found = {r, static_cast<std::uint8_t>(found.raises + 1), static_cast<std::uint16_t>(a[i])};
+    }
+  }
+  return found;
+}
+
+// The search passes over runs of elements that cannot raise the maximum: on
+// arrays of every length up to 40, mostly of small values whose roots rise
+// at any place in a run, some rising or falling throughout, against the
+// plain scan.
+TEST(FindMaxRoot, AgreesWithThePlainScan) {
+  std::mt19937 random(65535);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<std::int32_t> small(-30, 30);
+  std::uniform_int_distribution<std::int32_t> any(kMin, kMax);
+  for (int round = 0; round < 4000; ++round) {
+    const auto length = static_cast<std::size_t>(round % 41);
+    TDar a(length);
+    const int shape = round / 41 % 4;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto place = static_cast<std::int32_t>(i);
+      if (shape == 0) {
+        a[i] = kind(random) == 0 ? any(random) : small(random);
+      } else if (shape == 1) {
+        a[i] = place - 40;  // rises at every element
+      } else if (shape == 2) {
+        a[i] = -place;  // never rises
+      } else {
+        a[i] = kind(random) == 0 ? small(random) : -100 - place;
+      }
+    }
+    Search got;
+    FindMaxRoot(a, got.maxRoot, got.raises, got.element);
+    const Search expected = PlainScan(a);
+    EXPECT_EQ(got.maxRoot, expected.maxRoot) << "a = " << Show(a);
+    EXPECT_EQ(static_cast<int>(got.raises), static_cast<int>(expected.raises)) << "a = " << Show(a);
+    EXPECT_EQ(got.element, expected.element) << "a = " << Show(a);
+  }
+}
+
 }  // namespace
