@@ -1,6 +1,7 @@
 #include "pairmask/Masking.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -64,16 +65,24 @@ constexpr unsigned kMaskPieceBits = 13;
 constexpr std::size_t kPiecesPerBlock = (kBlockSize + kMaskPieceBits - 1) / kMaskPieceBits;
 using MaskPieceTable = std::array<std::uint64_t, std::size_t{1} << kMaskPieceBits>;
 
+// The places of the set bits of `bits`, in order, one a byte, at most
+// eight of them.
+constexpr std::uint64_t SetBitPlaces(unsigned bits) {
+  std::uint64_t places = 0;
+  unsigned count = 0;
+  for (unsigned place = 0; bits >> place != 0 && count < 8; ++place) {
+    if ((bits >> place & 1) == 0) continue;
+    places |= std::uint64_t{place} << (8 * count);
+    ++count;
+  }
+  return places;
+}
+
 constexpr MaskPieceTable MakeMaskPieceTable() {
   MaskPieceTable table{};
   for (unsigned bits = 0; bits < table.size(); ++bits) {
-    unsigned count = 0;
-    for (unsigned place = 0; place < kMaskPieceBits; ++place) {
-      if ((bits >> place & 1) == 0) continue;
-      if (count < 7) table[bits] |= std::uint64_t{place} << (8 * count);
-      ++count;
-    }
-    table[bits] |= std::uint64_t{count} << 56;
+    const auto count = static_cast<std::uint64_t>(std::popcount(bits));
+    table[bits] = (SetBitPlaces(bits) & ~(std::uint64_t{0xFF} << 56)) | count << 56;
   }
   return table;
 }
@@ -91,13 +100,8 @@ struct BytePlaceTable {
 constexpr BytePlaceTable MakeBytePlaceTable() {
   BytePlaceTable table{};
   for (unsigned bits = 0; bits < 256; ++bits) {
-    unsigned count = 0;
-    for (unsigned place = 0; place < 8; ++place) {
-      if ((bits >> place & 1) == 0) continue;
-      table.places[bits] |= std::uint64_t{place} << (8 * count);
-      ++count;
-    }
-    table.counts[bits] = static_cast<std::uint8_t>(count);
+    table.places[bits] = SetBitPlaces(bits);
+    table.counts[bits] = static_cast<std::uint8_t>(std::popcount(bits));
   }
   return table;
 }
@@ -145,12 +149,11 @@ struct StartList {
   std::size_t count;
 };
 
-// The scan's state between chunks: the sentence, whether a word waits for
-// the next start to know its fate, where it began and its first byte, and
-// whether the chunk before ended in a blank.
+// The scan's state between chunks: the sentence, where the word that waits
+// for the next start to know its fate began and its first byte, and whether
+// the chunk before ended in a blank.
 struct Scan {
   char* sentence;
-  bool waiting;
   std::size_t prev;
   std::uint8_t prevByte;
   std::uint64_t blankBefore;
@@ -218,7 +221,9 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     const std::uint8_t* const initials = list.initials.data() + first;
     unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
     if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
-    if (first == 0 && !scan.waiting) bits &= ~1U;
+    // The sentence's first byte always starts a word, so only the first
+    // chunk has no word waiting for its first start.
+    if (first == 0 && base == 0) bits &= ~1U;
     for (std::size_t half = 0; half < 2; ++half) {
       const unsigned eight = bits >> (8 * half) & 0xFF;
       byte_scan::StoreWidened(qualifying.data() + found, kBytePlaces.places[eight],
@@ -232,17 +237,14 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     // The last blank before the next word stays.
     Mask(scan.sentence, from, base + list.places[pair] - 1);
   }
-  if (pairs != 0) {
-    scan.waiting = true;
-    scan.prev = base + list.places[pairs - 1];
-  }
+  if (pairs != 0) scan.prev = base + list.places[pairs - 1];
 }
 
 }  // namespace
 
 void MaskPairs(ByteString& Sentence) {
   const std::size_t length = Sentence.size();
-  Scan scan{Sentence.data(), false, 0, 0, 0};
+  Scan scan{Sentence.data(), 0, 0, 0};
   const auto* const bytes = reinterpret_cast<const std::uint8_t*>(Sentence.data());
   StartList list{};
   for (std::size_t base = 0; base < length; base += kChunkSize) {
