@@ -41,6 +41,7 @@ namespace {
 constexpr std::size_t kChunkSize = 4096;
 
 constexpr std::array<Wire, 3> kAllOnTerminal = {Wire::kTerminal, Wire::kTerminal, Wire::kTerminal};
+constexpr std::array<Wire, 3> kErrorToPipe = {Wire::kTerminal, Wire::kTerminal, Wire::kPipe};
 
 constexpr TerminalMode kTerminalModes[] = {
     {"pty", false, false, kAllOnTerminal, false},
@@ -48,6 +49,8 @@ constexpr TerminalMode kTerminalModes[] = {
     {"wine-console", true, true, kAllOnTerminal, false},
     {"terminal-stdin-file", true, false, {Wire::kFile, Wire::kTerminal, Wire::kTerminal}, false},
     {"terminal-stdout-pipe", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kTerminal}, false},
+    {"terminal-stderr-pipe", true, false, kErrorToPipe, false},
+    {"wine-console-stderr-pipe", true, true, kErrorToPipe, false},
     {"terminal-sighup-ignored", true, false, {Wire::kTerminal, Wire::kPipe, Wire::kPipe}, true},
 };
 

@@ -27,6 +27,9 @@
 //   terminal-stdin-file  standard input is CASE.in, as in `rootmax < file`.
 //   terminal-stdout-pipe standard output is a pipe, compared with CASE.out,
 //             as in `pairmask | cat`.
+//   terminal-stderr-pipe standard error is a pipe, compared with CASE.err,
+//             as in `rootmax 2>log`; wine-console-stderr-pipe the same on
+//             wine's console.
 //   terminal-sighup-ignored  standard output and error are pipes, compared
 //             with CASE.out and CASE.err, and the program starts with SIGHUP
 //             ignored, so that it lives on after a hangup step; what it

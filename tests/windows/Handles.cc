@@ -55,6 +55,22 @@ Handle OpenForReading(const std::filesystem::path& path) {
   return file;
 }
 
+Handle OpenForWriting(const std::filesystem::path& path) {
+  Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) throw WindowsFailure(Utf8(path));
+  return file;
+}
+
+Handle ReadOnlyCopy(const Handle& file) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), file.Get(), GetCurrentProcess(), &copy, GENERIC_READ,
+                       FALSE, 0)) {
+    throw WindowsFailure("DuplicateHandle");
+  }
+  return Handle(copy);
+}
+
 Handle TemporaryFile() {
   wchar_t folder[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];

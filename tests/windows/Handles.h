@@ -50,6 +50,12 @@ Handle OpenNul();
 // `path` open for reading, as a program's standard input.
 Handle OpenForReading(const std::filesystem::path& path);
 
+// The existing file or device `path` open for writing, as a program's standard error.
+Handle OpenForWriting(const std::filesystem::path& path);
+
+// A new handle of `file` that may only read it.
+Handle ReadOnlyCopy(const Handle& file);
+
 // A new empty file that is gone once its last handle is closed.
 Handle TemporaryFile();
 

@@ -19,10 +19,10 @@ namespace e2e {
 enum class InputWiring { kPipe, kSharedFile, kNul, kClosed, kInvalid };
 
 // How standard output is given to the program.
-enum class OutputWiring { kPipe, kFile, kNul, kClosed, kInvalid, kReaderGone };
+enum class OutputWiring { kPipe, kFile, kNul, kClosed, kInvalid, kReaderGone, kReadOnly };
 
 // How standard error is given to the program.
-enum class ErrorWiring { kPipe, kClosed, kSameAsOutput };
+enum class ErrorWiring { kPipe, kClosed, kSameAsOutput, kDevice };
 
 // When the reader of standard output leaves, once it has CASE.out: before
 // the input ends, or before the rest of it (CASE.later) is written.
@@ -58,7 +58,11 @@ constexpr WindowsMode kModes[] = {
      Leaving::kNever, 1},
     {"stdout-invalid", InputWiring::kPipe, OutputWiring::kInvalid, ErrorWiring::kPipe,
      Leaving::kNever, 1},
+    {"stdout-read-only", InputWiring::kPipe, OutputWiring::kReadOnly, ErrorWiring::kPipe,
+     Leaving::kNever, 1},
     {"stderr-closed", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kClosed,
+     Leaving::kNever, 1},
+    {"stderr-device", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kDevice,
      Leaving::kNever, 1},
     {"reader-gone", InputWiring::kPipe, OutputWiring::kReaderGone, ErrorWiring::kPipe,
      Leaving::kNever, 1},
@@ -156,7 +160,19 @@ void WireOutput(const WindowsMode& mode, Wiring& wiring) {
       WirePipe(false, wiring.childEnds[1], reader);
       break;
     }
+    case OutputWiring::kReadOnly:
+      wiring.childEnds[1] = ReadOnlyCopy(TemporaryFile());
+      MakeInheritable(wiring.childEnds[1]);
+      break;
   }
+}
+
+// The device that E2E_ERROR_DEVICE names.
+std::wstring ErrorDevice() {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = GetEnvironmentVariableW(L"E2E_ERROR_DEVICE", path, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) throw BrokenCase("stderr-device needs E2E_ERROR_DEVICE");
+  return std::wstring(path, length);
 }
 
 void WireError(const WindowsMode& mode, Wiring& wiring) {
@@ -168,6 +184,10 @@ void WireError(const WindowsMode& mode, Wiring& wiring) {
       break;
     case ErrorWiring::kSameAsOutput:
       wiring.errorSameAsOutput = true;
+      break;
+    case ErrorWiring::kDevice:
+      wiring.childEnds[2] = OpenForWriting(ErrorDevice());
+      MakeInheritable(wiring.childEnds[2]);
       break;
   }
 }
@@ -214,7 +234,8 @@ std::optional<Got> RunOnce(const WindowsMode& mode, const std::filesystem::path&
   return got;
 }
 
-// NUL swallows standard output, and a closed standard error the report.
+// NUL swallows standard output, and a closed standard error the report; what
+// reaches a device is for its maker to compare.
 bool Compare(const WindowsMode& mode, const Expected& expected, const Got& got) {
   return MatchesExpected(expected, got,
                          {.merged = mode.error == ErrorWiring::kSameAsOutput,

@@ -19,6 +19,12 @@
 //                       code are compared
 //   stdin-closed, stdout-closed, stderr-closed  a null standard handle
 //   stdin-invalid, stdout-invalid  INVALID_HANDLE_VALUE as the standard handle
+//   stdout-read-only    standard output a file that the program's handle may
+//                       only read
+//   stderr-device       standard error the character device, no console, that
+//                       E2E_ERROR_DEVICE names; only standard output and the
+//                       exit code are compared here, what reaches the device
+//                       by whoever made it (e2e_error_device: a pseudo-terminal)
 //   reader-gone         standard output a pipe whose reader has gone
 //   reader-gone-at-end  the reader leaves once it has CASE.out, before the
 //                       input ends and the program makes its final flush
