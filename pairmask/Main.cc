@@ -6,13 +6,15 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kHelp = {
+constexpr std::array<std::string_view, 8> kHelp = {
     "Usage: pairmask",
     "Sentence masking at the console: reads one sentence and masks with",
     "asterisks the earlier word of every pair of neighbouring words whose",
     "initials follow each other in CP866. Pipes and files carry CP866.",
-    "It takes no arguments but --help and --version, which it answers alone.",
-    "Manual: man pairmask, or pairmask.txt beside pairmask.exe on Windows."};
+    "It answers --help or --version given alone; any other arguments are",
+    "ignored and the dialogue runs.",
+    "Manual: man pairmask (in Russian: man -L ru pairmask), or pairmask.txt",
+    "(in Russian: pairmask.ru.txt) beside pairmask.exe on Windows."};
 
 }  // namespace
 
