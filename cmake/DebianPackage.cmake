@@ -57,4 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Directories as Debian makes them, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(FILES packaging/lintian/rootmax-pairmask DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+# The lintian overrides are the .deb's own, not an installation's: neither
+# `cmake --install` nor the .tar.gz gets their component, which
+# cmake/CPackOptions.cmake.in adds to the .deb alone.
+install(FILES packaging/lintian/rootmax-pairmask DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        COMPONENT debian EXCLUDE_FROM_ALL)
+# One tree for every package, not a folder for each component.
+set(CPACK_MONOLITHIC_INSTALL ON)

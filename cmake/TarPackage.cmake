@@ -2,11 +2,10 @@
 # the staged install tree into NAME.tar.gz as GNU tar can pack it
 # reproducibly, which the archive generator cannot: names in sorted order,
 # owned by root, every time SOURCE_DATE_EPOCH, and a gzip header with no
-# name or time. The lintian overrides concern the .deb alone.
+# name or time.
 get_filename_component(parent ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY)
 get_filename_component(top ${CPACK_TEMPORARY_DIRECTORY} NAME)
 set(archive ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.tar.gz)
-file(REMOVE_RECURSE ${CPACK_TEMPORARY_DIRECTORY}/share/lintian)
 execute_process(
   COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu
           --mtime=@$ENV{SOURCE_DATE_EPOCH} --mode=u+rw,go=rX,a-s -cf - ${top}
