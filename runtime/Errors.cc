@@ -1,8 +1,6 @@
 #include "runtime/Errors.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,12 +72,6 @@ IoError TakeIoError() {
 void CheckIo(const void* address) {
   const IoError code = TakeIoError();
   if (code) throw EInOutError(code, address);
-}
-
-void ReportText::Append(std::string_view text) {
-  const std::size_t size = std::min(text.size(), sizeof bytes_ - size_);
-  std::memcpy(bytes_ + size_, text.data(), size);
-  size_ += size;
 }
 
 ReportText ErrorReport(const Exception& error, std::string_view module, std::uint32_t offset) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "runtime/Compiler.h"
 #include "runtime/Platform.h"
 
 namespace runtime {
@@ -93,8 +96,14 @@ class ReportText {
  public:
   // The most bytes a report holds.
   static constexpr std::size_t kCapacity = 1024;
-  // Appends `text`, cutting it where the room ends.
-  void Append(std::string_view text);
+  // Appends `text`, cutting it where the room ends; inlined, so that the copy
+  // is made where the report is an object of known size, which the fortified
+  // copy then checks (out of line it would only see a pointer).
+  RUNTIME_ALWAYS_INLINE void Append(std::string_view text) {
+    const std::size_t size = std::min(text.size(), sizeof bytes_ - size_);
+    std::memcpy(bytes_ + size_, text.data(), size);
+    size_ += size;
+  }
   // The report built so far.
   std::string_view View() const { return std::string_view(bytes_, size_); }
 
