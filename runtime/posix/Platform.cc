@@ -84,9 +84,11 @@ const char* LocaleCharset() {
 // Each one that is a terminal speaks the locale's character set.
 struct StandardStreams {
   StandardStreams() {
-    // A write to a pipe whose reader has gone must come back as EPIPE, to be
-    // reported like any refused write, rather than kill the process silently.
+    // A write to a pipe whose reader has gone must come back as EPIPE, and
+    // one past the file-size limit as EFBIG, to be reported like any refused
+    // write, rather than kill the process silently.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     // The name is found while memory is sure to be there, for a report
     // that may come when none is left.
     ModuleName();

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -103,6 +104,12 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
   signal(SIGHUP, launch.ignoreHangup ? SIG_IGN : SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  if (launch.fileSizeLimit) {
+    const auto bytes = static_cast<rlim_t>(*launch.fileSizeLimit);
+    const rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   sigset_t unblocked;
   sigemptyset(&unblocked);
   sigprocmask(SIG_SETMASK, &unblocked, nullptr);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ struct Launch {
   std::vector<EnvironmentChange> environment;
   // Starts the program with SIGHUP ignored, as nohup does.
   bool ignoreHangup = false;
+  // The most bytes a file the program writes may hold, as `ulimit -f` sets it.
+  std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
 };
 
 // How a program ended: its exit code, or the signal that killed it.

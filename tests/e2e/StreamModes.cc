@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -24,8 +25,9 @@ namespace e2e {
 // `program < .`, which opens but refuses every read.
 enum class InputWiring { kPipe, kClosed, kSharedFile, kDirectory };
 
-// How standard output is given to the program.
-enum class OutputWiring { kPipe, kFile, kClosed, kDevFull, kReaderGone };
+// How standard output is given to the program; kFileSizeLimited is a disk
+// file under a file-size limit that the output outgrows.
+enum class OutputWiring { kPipe, kFile, kFileSizeLimited, kClosed, kDevFull, kReaderGone };
 
 // How standard error is given to the program.
 enum class ErrorWiring { kPipe, kClosed, kSameAsOutput };
@@ -45,6 +47,9 @@ struct StreamMode {
 namespace {
 
 constexpr std::size_t kChunkSize = 4096;
+// The file-size limit of kFileSizeLimited: more than one 128-byte write, and
+// no multiple of it, so that the last write the limit allows is cut short.
+constexpr std::uint64_t kFileSizeLimit = 200;
 
 constexpr StreamMode kStreamModes[] = {
     {"pipe", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe, false},
@@ -55,6 +60,8 @@ constexpr StreamMode kStreamModes[] = {
     {"stdin-directory", InputWiring::kDirectory, OutputWiring::kPipe, ErrorWiring::kPipe, false},
     {"stdout-closed", InputWiring::kPipe, OutputWiring::kClosed, ErrorWiring::kPipe, false},
     {"stdout-full", InputWiring::kPipe, OutputWiring::kDevFull, ErrorWiring::kPipe, false},
+    {"file-size-limit", InputWiring::kPipe, OutputWiring::kFileSizeLimited, ErrorWiring::kPipe,
+     false},
     {"reader-gone", InputWiring::kPipe, OutputWiring::kReaderGone, ErrorWiring::kPipe, false},
     {"reader-gone-at-end", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kPipe, true},
     {"stderr-closed", InputWiring::kPipe, OutputWiring::kPipe, ErrorWiring::kClosed, false},
@@ -143,6 +150,7 @@ void WireOutput(const StreamMode& mode, std::size_t expectedSize, Wiring& wiring
       break;
     }
     case OutputWiring::kFile:
+    case OutputWiring::kFileSizeLimited:
       wiring.outFile = TemporaryFile();
       break;
     case OutputWiring::kClosed:
@@ -286,7 +294,9 @@ std::string ReadBack(const Descriptor& file) {
 std::optional<Got> Run(const StreamMode& mode, const std::vector<std::string>& command,
                        const Expected& expected, Wiring& wiring) {
   const Clock::time_point deadline = Clock::now() + kWatchdog;
-  Child child({command, wiring.ChildFds(), std::nullopt, {}});
+  Launch launch{command, wiring.ChildFds(), std::nullopt, {}};
+  if (mode.output == OutputWiring::kFileSizeLimited) launch.fileSizeLimit = kFileSizeLimit;
+  Child child(launch);
   for (Descriptor& end : wiring.childEnds) end.Close();
   if (!Exchange(mode, expected.input, wiring, child, deadline).Run()) return std::nullopt;
   wiring.input.Close();
