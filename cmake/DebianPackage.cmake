@@ -57,10 +57,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Directories as Debian makes them, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The overrides, with the lines that every program needs alike, in the
+# order lintian lists them.
+set(LINTIAN_PROGRAM_OVERRIDES "")
+set(overridden ${PACKAGE_PROGRAMS})
+list(SORT overridden)
+foreach(program IN LISTS overridden)
+  string(APPEND LINTIAN_PROGRAM_OVERRIDES
+         "${PACKAGE_NAME}: hardening-no-fortify-functions [usr/bin/${program}]\n")
+endforeach()
+configure_file(packaging/lintian/${PACKAGE_NAME}.in lintian/${PACKAGE_NAME} @ONLY)
 # The lintian overrides are the .deb's own, not an installation's: neither
 # `cmake --install` nor the .tar.gz gets their component, which
 # cmake/CPackOptions.cmake.in adds to the .deb alone.
-install(FILES packaging/lintian/rootmax-pairmask DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/lintian/${PACKAGE_NAME}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 # One tree for every package, not a folder for each component.
 set(CPACK_MONOLITHIC_INSTALL ON)

@@ -3,8 +3,8 @@
 # Linux: `cmake --install` and `cpack` (a Debian package and a .tar.gz of the
 # same tree) give the programs, their manual pages in English and Russian
 # compressed as Debian policy asks, the copyright file and the Debian
-# changelog. Windows (the cross build): `cpack` gives a .zip with both
-# programs, the manual as text and a README, each text with CR LF.
+# changelog. Windows (the cross build): `cpack` gives a .zip with the
+# programs, their manuals as text and a README, each text with CR LF.
 # Tests, fuzzers and benchmarks stay in the build tree.
 include(GNUInstallDirs)
 
@@ -56,7 +56,8 @@ set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "rootmax and pairmask developers")
 set(CPACK_PACKAGE_CONTACT ${PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive digit-sum test and sentence masking for a CP866 console")
+# The summary names no program: each one's own sentences are in the description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive console programs for a CP866 console")
 set(CPACK_STRIP_FILES ON)
 # cpack reads SOURCE_DATE_EPOCH from its environment; this file, which cpack
 # runs first, sets it there.

@@ -1,5 +1,5 @@
 # The Windows .zip of the cross build, included by cmake/Packaging.cmake: the
-# two programs side by side with their manual as text, the README and the
+# programs side by side with their manuals as text, the README and the
 # copyright, every text with CR LF as Windows editors expect.
 
 # The file properties Explorer shows, from a resource script in each .exe.

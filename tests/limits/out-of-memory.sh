@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Runs a program under a memory limit until memory runs out, and checks that
 # it ends the one way every error does: what was buffered for standard output
-# written out, then the "Out of memory" report, then exit code 1. Where
+# written out, then the "Out of memory" report, then exit code 1. The limit
+# is the smallest address space, to 64 KiB, that the sample pass fits in,
+# found by bisection; under it the large input must run out, which it does
+# at the program's first read: what is on standard output then is what a
+# refused first read leaves, the output with a folder as the input. Where
 # memory ran out is not known, so the report's location is the entry of the
 # running dialogue: its offset in the executable, as nm (binutils) lists it.
-#   rootmax   the smallest address-space limit that a one-element pass fits
-#             in is found by bisection; a count of 65535 must then run out.
-#   pairmask  a 300 MB sentence under a 200 MB limit.
-# Usage: out-of-memory.sh rootmax|pairmask PROGRAM
+# Usage: out-of-memory.sh NAME PROGRAM SAMPLE LARGE BYTES
+#   LARGE repeated to BYTES bytes is the large input.
 set -uo pipefail
-name=$1 program=$2
+name=$1 program=$2 sample=$3 large=$4 bytes=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # Runs PROGRAM with its address space limited to $1 KiB, input from $2.
 run_limited() {
   (ulimit -v "$1" && exec "$program") <"$2" >"$scratch/out" 2>"$scratch/err"
+}
+
+# LARGE repeated to BYTES bytes, on standard output: doubled to a chunk of
+# at least 1 MiB (or BYTES), then that chunk over and over.
+large_input() {
+  cp "$large" "$scratch/chunk"
+  while (($(stat -c %s "$scratch/chunk") < 1048576 && $(stat -c %s "$scratch/chunk") < bytes)); do
+    cat "$scratch/chunk" "$scratch/chunk" >"$scratch/double"
+    mv "$scratch/double" "$scratch/chunk"
+  done
+  while cat "$scratch/chunk"; do :; done 2>/dev/null | head -c "$bytes"
 }
 
 # The smallest limit, to 64 KiB, under which the input $1 runs to a normal end.
@@ -59,26 +72,9 @@ expect_report() {
   return "$failed"
 }
 
-case $name in
-  rootmax)
-    printf '1\n5\nn\n\n\n' >"$scratch/small"
-    printf '65535\n' >"$scratch/large"
-    # Memory runs out as the array is sized, after the count prompt: what was
-    # buffered by then is what a bad count leaves.
-    printf 'x\n' | "$program" >"$scratch/expected" 2>/dev/null
-    limit=$(smallest_limit "$scratch/small") || { echo "FAIL: no limit fits a short pass"; exit 1; }
-    echo "a one-element pass fits in $limit KiB"
-    run_limited "$limit" "$scratch/large"
-    expect_report $? "$scratch/expected"
-    ;;
-  pairmask)
-    head -c 300000000 /dev/zero | tr '\0' a >"$scratch/large"
-    printf 'Vvedite predlogenie\r\n' >"$scratch/expected"
-    run_limited 200000 "$scratch/large"
-    expect_report $? "$scratch/expected"
-    ;;
-  *)
-    echo "usage: $0 rootmax|pairmask PROGRAM" >&2
-    exit 2
-    ;;
-esac
+"$program" <"$scratch" >"$scratch/expected" 2>/dev/null
+limit=$(smallest_limit "$sample") || { echo "FAIL: no limit fits the sample pass"; exit 1; }
+echo "the sample pass fits in $limit KiB"
+large_input >"$scratch/large"
+run_limited "$limit" "$scratch/large"
+expect_report $? "$scratch/expected"

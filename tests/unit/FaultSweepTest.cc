@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "pairmask/Dialogue.h"
-#include "rootmax/Dialogue.h"
 #include "runtime/Console.h"
 #include "runtime/Errors.h"
 #include "runtime/Platform.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
+#include "tests/unit/SweptPrograms.h"
 
 namespace {
 
@@ -141,13 +140,24 @@ std::vector<Refusal> Refusals() {
   };
 }
 
+// Every declared program over its sweep input.
 std::vector<Program> Programs() {
-  std::string sentence;
-  for (int i = 0; i < 40; ++i) sentence += i % 3 == 0 ? "ab bc " : "cd \xAF\xE0 ";
-  return {
-      {"rootmax", rootmax::RunDialogue, "3\n19 28 5\ny\n2\n-5 -3\nn\n\n\n", {}},
-      {"pairmask", pairmask::RunDialogue, sentence + "\r\n\n", {}},
-  };
+  std::vector<Program> programs;
+  for (const unit_support::SweptProgram& swept : unit_support::SweptPrograms()) {
+    programs.push_back({swept.name, swept.dialogue, std::string(swept.input), {}});
+  }
+  return programs;
+}
+
+// Every declared program over the input that makes it fail; a folder's read
+// is refused as EISDIR.
+std::vector<Program> FailingPrograms() {
+  std::vector<Program> programs;
+  for (const unit_support::SweptProgram& swept : unit_support::SweptPrograms()) {
+    programs.push_back({swept.name, swept.dialogue, std::string(swept.failing),
+                        swept.failingIsFolder ? IoError::System(21) : IoError()});
+  }
+  return programs;
 }
 
 class FaultSweep : public ::testing::TestWithParam<bool> {
@@ -226,11 +236,7 @@ TEST_P(FaultSweep, ShortReadChangesNothing) {
 }
 
 TEST_P(FaultSweep, RefusedReportLeavesTheOutputAndTheExitCode) {
-  const std::vector<Program> failing = {
-      {"rootmax", rootmax::RunDialogue, "2\n1 x\n", {}},
-      {"pairmask", pairmask::RunDialogue, "", IoError::System(21)},
-  };
-  for (const Program& program : failing) {
+  for (const Program& program : FailingPrograms()) {
     const Outcome clean = RunDisturbed(program, Console(), Device::kError, {});
     ASSERT_EQ(clean.exitCode, 1) << program.name;
     ASSERT_EQ(clean.errorWrites, 1u) << program.name;
