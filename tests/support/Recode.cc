@@ -26,4 +26,8 @@ std::optional<std::string> Recode(std::string_view text, const char* from, const
   return out;
 }
 
+std::string Cp866(std::string_view utf8) {
+  return Recode(utf8, "UTF-8", "CP866").value_or("unconvertible text");
+}
+
 }  // namespace testing_support

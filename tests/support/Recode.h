@@ -10,4 +10,7 @@ namespace testing_support {
 // an outside check on our own recoding; nothing when iconv cannot convert it.
 std::optional<std::string> Recode(std::string_view text, const char* from, const char* to);
 
+// The CP866 bytes of UTF-8 text, from the system's converter rather than ours.
+std::string Cp866(std::string_view utf8);
+
 }  // namespace testing_support

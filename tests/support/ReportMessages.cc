@@ -1,31 +1,36 @@
 #include "tests/support/ReportMessages.h"
 
+#include <cstdint>
 #include <string>
 
 namespace testing_support {
 
+namespace {
+
+// One code of the message table and the line its report carries.
+struct MessageRow {
+  std::int32_t code;
+  const char* message;
+};
+
+// The codes that have a message of their own; every other one is told as
+// its number.
+constexpr MessageRow kMessages[] = {
+    {2, "File not found."},          {3, "Invalid filename."},          {4, "Too many open files."},
+    {5, "File access denied."},      {100, "Read beyond end of file."}, {101, "Disk full."},
+    {106, "Invalid numeric input."},
+};
+
+}  // namespace
+
 std::string ExpectedMessage(runtime::IoError error) {
-  const std::string number = "I/O error " + std::to_string(error.Code()) + ".";
   // A system's own number is told as the number, whatever the table says of it.
-  if (error.IsSystem()) return number;
-  switch (error.Code()) {
-    case 2:
-      return "File not found.";
-    case 3:
-      return "Invalid filename.";
-    case 4:
-      return "Too many open files.";
-    case 5:
-      return "File access denied.";
-    case 100:
-      return "Read beyond end of file.";
-    case 101:
-      return "Disk full.";
-    case 106:
-      return "Invalid numeric input.";
-    default:
-      return number;
+  if (!error.IsSystem()) {
+    for (const MessageRow& row : kMessages) {
+      if (row.code == error.Code()) return row.message;
+    }
   }
+  return "I/O error " + std::to_string(error.Code()) + ".";
 }
 
 }  // namespace testing_support

@@ -12,6 +12,9 @@ namespace testing_support {
 // backslash and the quote, as \xNN, so that a failure names its exact input.
 std::string ShowBytes(std::string_view bytes);
 
+// `bytes` as hex pairs apart by blanks, so that a failure names the exact input.
+std::string Hex(std::string_view bytes);
+
 }  // namespace testing_support
 
 namespace runtime {

@@ -6,24 +6,13 @@
 
 #include "recoding/Convertor.h"
 #include "tests/support/Recode.h"
+#include "tests/support/ShowBytes.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testing_support::Hex;
 using testing_support::Recode;
-
-// Shows bytes as hex pairs, so that a failure names the exact input.
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (!text.empty()) text += ' ';
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0xF];
-  }
-  return text;
-}
 
 // Texts of several bytes; each byte alone is checked against iconv below.
 TEST(WinToDos, EdgeCases) {

@@ -13,6 +13,7 @@
 #include "runtime/Platform.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
+#include "tests/support/WatchedDevices.h"
 #include "tests/unit/SweptPrograms.h"
 
 namespace {
@@ -22,6 +23,8 @@ using testing_support::CallFault;
 using testing_support::MemorySink;
 using testing_support::MemorySource;
 using testing_support::ShowBytes;
+using testing_support::WatchedSink;
+using testing_support::WatchedSource;
 
 struct Program {
   const char* name;
@@ -50,38 +53,6 @@ struct Outcome {
   std::vector<std::size_t> outputBeforeWrite;
 };
 
-// A source that notes, at each read, how much output had gone out before it.
-class WatchedSource final : public runtime::ByteSource {
- public:
-  WatchedSource(MemorySource& source, const MemorySink& sink) : source_(source), sink_(sink) {}
-  runtime::ReadResult Read(char* buffer, std::size_t capacity) override {
-    before_.push_back(sink_.Bytes().size());
-    return source_.Read(buffer, capacity);
-  }
-  const std::vector<std::size_t>& Before() const { return before_; }
-
- private:
-  MemorySource& source_;
-  const MemorySink& sink_;
-  std::vector<std::size_t> before_;
-};
-
-// A sink that notes, at each write, how much had gone out before it.
-class WatchedSink final : public runtime::ByteSink {
- public:
-  explicit WatchedSink(MemorySink& sink) : sink_(sink) {}
-  IoError Write(const char* data, std::size_t size) override {
-    before_.push_back(sink_.Bytes().size());
-    return sink_.Write(data, size);
-  }
-  bool IsConsole() override { return sink_.IsConsole(); }
-  const std::vector<std::size_t>& Before() const { return before_; }
-
- private:
-  MemorySink& sink_;
-  std::vector<std::size_t> before_;
-};
-
 // One-byte reads make a read of every input byte, a window for each fault.
 const std::vector<std::size_t> kByteReads = {1};
 
@@ -96,7 +67,7 @@ Outcome RunDisturbed(const Program& program, bool console, Device device, CallFa
   if (device == Device::kOutput) out.Disturb(fault);
   if (device == Device::kError) err.Disturb(fault);
   WatchedSource input(source, out);
-  WatchedSink output(out);
+  WatchedSink output(out, source);
   runtime::AttachConsole(input, output, err);
   Outcome outcome;
   outcome.exitCode = runtime::RunProgram(program.dialogue);
@@ -109,8 +80,8 @@ Outcome RunDisturbed(const Program& program, bool console, Device device, CallFa
   outcome.taken = source.Taken();
   outcome.callsAfterRefusal =
       source.ReadsAfterRefusal() + out.WritesAfterRefusal() + err.WritesAfterRefusal();
-  outcome.outputBeforeRead = input.Before();
-  outcome.outputBeforeWrite = output.Before();
+  outcome.outputBeforeRead = input.OutputBefore();
+  outcome.outputBeforeWrite = output.OutputBefore();
   return outcome;
 }
 

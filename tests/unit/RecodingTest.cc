@@ -17,6 +17,7 @@
 
 namespace {
 
+using testing_support::Cp866;
 using testing_support::MemorySink;
 using testing_support::MemorySource;
 using testing_support::Recode;
@@ -50,10 +51,6 @@ Drained ReadAll(runtime::ByteSource& source, const std::vector<std::size_t>& cap
   }
   ADD_FAILURE() << "no end of input, " << context;
   return drained;
-}
-
-std::string Cp866(const std::string& utf8) {
-  return Recode(utf8, "UTF-8", "CP866").value_or("unconvertible text");
 }
 
 // A line of Cyrillic far longer than one read of the terminal.

@@ -10,35 +10,14 @@
 #include "runtime/Streams.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/Recode.h"
+#include "tests/support/WatchedDevices.h"
 
 namespace {
 
+using testing_support::Cp866;
 using testing_support::MemorySink;
 using testing_support::MemorySource;
-
-// The CP866 bytes of UTF-8 text, from the system's converter rather than ours.
-std::string Cp866(const std::string& utf8) {
-  return testing_support::Recode(utf8, "UTF-8", "CP866").value_or("unconvertible text");
-}
-
-// A console sink that notes how many reads the input had seen at each write.
-class WatchedConsole final : public runtime::ByteSink {
- public:
-  explicit WatchedConsole(const MemorySource& source, bool console)
-      : source_(source), sink_(console) {}
-  runtime::IoError Write(const char* data, std::size_t size) override {
-    readsBefore_.push_back(source_.ReadCount());
-    return sink_.Write(data, size);
-  }
-  bool IsConsole() override { return sink_.IsConsole(); }
-  const MemorySink& Sink() const { return sink_; }
-  const std::vector<std::size_t>& ReadsBefore() const { return readsBefore_; }
-
- private:
-  const MemorySource& source_;
-  MemorySink sink_;
-  std::vector<std::size_t> readsBefore_;
-};
+using testing_support::WatchedSink;
 
 // The statements of one pass typing 3, then 19 28 5, then n, one entry a write.
 std::vector<std::string> ExpectedStatements() {
@@ -60,12 +39,13 @@ std::vector<std::string> ExpectedStatements() {
 TEST(RootmaxDialogue, OnePassOnAConsole) {
   // One-byte reads show exactly how much input was taken before each write.
   MemorySource source("3\n19 28 5\nn\n", {1});
-  WatchedConsole output(source, true);
+  MemorySink console(true);
+  WatchedSink output(console, source);
   MemorySink error(false);
   runtime::AttachConsole(source, output, error);
   rootmax::RunDialogue();
   runtime::CloseConsole();
-  EXPECT_EQ(output.Sink().Writes(), ExpectedStatements());
+  EXPECT_EQ(console.Writes(), ExpectedStatements());
   // Nothing is read before the count prompt is out, the count line is taken
   // before the elements prompt, and the element line before the result.
   EXPECT_EQ(output.ReadsBefore(), std::vector<std::size_t>({0, 0, 0, 0, 0, 0, 2, 10, 10, 10}));
