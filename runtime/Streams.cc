@@ -4,112 +4,18 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "runtime/ByteScan.h"
 #include "runtime/Compiler.h"
 #include "runtime/Errors.h"
+#include "runtime/IntegerTokens.h"
+#include "runtime/LineBuilder.h"
 
 namespace runtime {
 namespace {
-
-// The longest integer token; the rest of a longer one starts the next token.
-constexpr std::size_t kMaxTokenLength = 32;
-constexpr char kEndOfInput = '\x1A';
-// Every byte up to the blank separates integer tokens.
-constexpr int kHighestSeparator = 0x20;
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Strips the hexadecimal prefix "$", "x", "X", "0x" or "0X", if there is one.
-bool StripHexPrefix(std::string_view& digits) {
-  if (!digits.empty() && (digits[0] == '$' || digits[0] == 'x' || digits[0] == 'X')) {
-    digits.remove_prefix(1);
-    return true;
-  }
-  if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.remove_prefix(2);
-    return true;
-  }
-  return false;
-}
-
-bool ParseHex(std::string_view digits, bool negative, std::int32_t& value) {
-  if (digits.empty()) return false;
-  std::uint32_t pattern = 0;
-  int significant = 0;
-  for (const char c : digits) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0) return false;
-    if (pattern != 0 || digit != 0) ++significant;
-    if (significant > 8) return false;
-    pattern = pattern << 4 | static_cast<std::uint32_t>(digit);
-  }
-  // The digits are a 32-bit two's-complement pattern; the sign negates it.
-  value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
-  return true;
-}
-
-// Decimal digits eight at a time, then one by one. The magnitude never
-// shrinks as digits are added, so it is checked against the limit as it goes.
-bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
-  if (digits.empty()) return false;
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-  std::uint64_t magnitude = 0;
-  const char* at = digits.data();
-  const char* const end = at + digits.size();
-  for (; end - at >= 8; at += 8) {
-    const std::uint64_t word = byte_scan::LoadEight(at);
-    if (!byte_scan::AreEightDigits(word)) return false;
-    magnitude = magnitude * 100000000 + byte_scan::EightDigitsValue(word);
-    if (magnitude > limit) return false;
-  }
-  for (; at != end; ++at) {
-    if (!IsDecimalDigit(*at)) return false;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*at - '0');
-    if (magnitude > limit) return false;
-  }
-  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
-  return true;
-}
-
-// The decimal value of a token of 1 to 15 bytes at `token`, when it is an
-// optional sign and digits; false for any other token. The 16 bytes that end
-// with the token must be readable.
-bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
-  const bool negative = token[0] == '-';
-  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
-  std::uint64_t magnitude = 0;
-  if (length == sign ||
-      !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
-      magnitude > (negative ? 2147483648u : 2147483647u)) {
-    return false;
-  }
-  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
-  return true;
-}
-
-bool ParseInteger(std::string_view token, std::int32_t& value) {
-  bool negative = false;
-  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
-    negative = token[0] == '-';
-    token.remove_prefix(1);
-  }
-  if (StripHexPrefix(token)) return ParseHex(token, negative, value);
-  return ParseDecimal(token, negative, value);
-}
 
 // The value of a token, or 0 with the pending error 106 for a bad one.
 std::int32_t TokenValue(std::string_view token) {
@@ -144,70 +50,6 @@ const char* FindLineStop(const char* readable, const char* begin, const char* en
         Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)), Equal(bytes, endOfInput)));
   });
 }
-
-// Collects a line of any length in linear time. Its first piece is a string
-// that becomes the line itself when it is all; past it the text goes into
-// pieces of a fixed size, so that joining them at the end needs at most the
-// finished line's size again, not the doubling of one growing string. Each
-// later piece is aligned to its size, which lets the system back it with one
-// large page instead of faulting it in a small page at a time.
-class LineBuilder {
- public:
-  void Append(const char* data, std::size_t size) {
-    if (pieces_.empty() && head_.size() + size <= kPieceSize) {
-      head_.append(data, size);
-      return;
-    }
-    while (size != 0) {
-      if (pieces_.empty() || filled_ == kPieceSize) {
-        pieces_.push_back(NewPiece());
-        filled_ = 0;
-      }
-      const std::size_t part = std::min(size, kPieceSize - filled_);
-      std::memcpy(pieces_.back().get() + filled_, data, part);
-      filled_ += part;
-      data += part;
-      size -= part;
-    }
-  }
-
-  void MoveTo(std::string& text) {
-    text.clear();
-    if (pieces_.empty()) {
-      text = std::move(head_);
-      return;
-    }
-    const std::size_t total = head_.size() + (pieces_.size() - 1) * kPieceSize + filled_;
-    text.reserve(total);
-    AdviseLargeBuffer(text.data(), total);
-    text += head_;
-    std::string().swap(head_);
-    for (std::size_t k = 0; k < pieces_.size(); ++k) {
-      text.append(pieces_[k].get(), k + 1 == pieces_.size() ? filled_ : kPieceSize);
-      pieces_[k].reset();
-    }
-  }
-
- private:
-  // The size of a large page on the systems that offer them on request.
-  static constexpr std::size_t kPieceSize = std::size_t{2} << 20;
-
-  struct PieceDelete {
-    void operator()(char* piece) const { ::operator delete[](piece, std::align_val_t{kPieceSize}); }
-  };
-  using Piece = std::unique_ptr<char[], PieceDelete>;
-
-  static Piece NewPiece() {
-    Piece piece(static_cast<char*>(::operator new[](kPieceSize, std::align_val_t{kPieceSize})));
-    AdviseLargeBuffer(piece.get(), kPieceSize);
-    return piece;
-  }
-
-  std::string head_;
-  std::vector<Piece> pieces_;
-  // How much of the last piece holds text.
-  std::size_t filled_ = 0;
-};
 
 }  // namespace
 

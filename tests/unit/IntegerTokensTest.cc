@@ -1,0 +1,126 @@
+// The token rules on their own: which bytes make an integer and its value,
+// without a stream around them.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "runtime/IntegerTokens.h"
+#include "tests/support/ShowBytes.h"
+
+namespace {
+
+using testing_support::ShowBytes;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+struct TokenRow {
+  std::string token;
+  bool valid;
+  std::int32_t value;
+};
+
+const TokenRow kTokenRows[] = {
+    // Decimal: an optional sign and digits, within 32 bits.
+    {"0", true, 0},
+    {"7", true, 7},
+    {"+19", true, 19},
+    {"-5", true, -5},
+    {"-0", true, 0},
+    {"2147483647", true, kMax},
+    {"-2147483648", true, kMin},
+    {"+2147483647", true, kMax},
+    {"2147483648", false, 0},
+    {"-2147483649", false, 0},
+    {"99999999999", false, 0},
+    {"123456789012345", false, 0},
+    {"000000000000000000000000000019", true, 19},
+    {"-00000000000000002147483648", true, kMin},
+    {"12345678", true, 12345678},
+    {"123456789", true, 123456789},
+    // Hexadecimal: a prefix and at most eight significant digits, a 32-bit
+    // pattern that the sign negates.
+    {"$13", true, 19},
+    {"x13", true, 19},
+    {"X13", true, 19},
+    {"0x13", true, 19},
+    {"0X1f", true, 31},
+    {"$aBc", true, 2748},
+    {"$FFFFFFFF", true, -1},
+    {"$7FFFFFFF", true, kMax},
+    {"$80000000", true, kMin},
+    {"-$1", true, -1},
+    {"+$10", true, 16},
+    {"-$80000000", true, kMin},
+    {"-0x7FFFFFFF", true, -kMax},
+    {"$000000001", true, 1},
+    {"$0000000000000000FFFFFFFF", true, -1},
+    {"$FFFFFFFFF", false, 0},
+    {"$100000000", false, 0},
+    // No value at all, or bytes that belong to none.
+    {"", false, 0},
+    {"+", false, 0},
+    {"-", false, 0},
+    {"$", false, 0},
+    {"0x", false, 0},
+    {"-$", false, 0},
+    {"+-1", false, 0},
+    {"--1", false, 0},
+    {"1a", false, 0},
+    {"12x", false, 0},
+    {"0x-1", false, 0},
+    {"$g", false, 0},
+    {"$$1", false, 0},
+    {"00x1", false, 0},
+    {"1.5", false, 0},
+    {"1e3", false, 0},
+    {"\xFF", false, 0},
+    {"1234567\xB0", false, 0},
+};
+
+TEST(ParseInteger, Table) {
+  for (const TokenRow& row : kTokenRows) {
+    std::int32_t value = 12345;
+    EXPECT_EQ(runtime::ParseInteger(row.token, value), row.valid) << ShowBytes(row.token);
+    if (row.valid) {
+      EXPECT_EQ(value, row.value) << ShowBytes(row.token);
+    }
+  }
+}
+
+// Whether `token` is an optional sign and one or more decimal digits.
+bool IsSignAndDigits(const std::string& token) {
+  const std::size_t first = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+  if (token.size() == first) return false;
+  for (std::size_t i = first; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return false;
+  }
+  return true;
+}
+
+// The one-step path agrees with ParseInteger on every decimal token it
+// takes, and takes no other, whatever bytes stand before the token.
+TEST(ParseShortDecimal, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
+  for (const TokenRow& row : kTokenRows) {
+    if (row.token.empty() || row.token.size() > 15) continue;
+    for (const char before : {'\0', '9', '-', '\xFF'}) {
+      char window[32];
+      std::memset(window, before, sizeof window);
+      char* const token = window + sizeof window - row.token.size();
+      std::memcpy(token, row.token.data(), row.token.size());
+      std::int32_t value = 12345;
+      const bool taken = runtime::ParseShortDecimal(token, row.token.size(), value);
+      EXPECT_EQ(taken, row.valid && IsSignAndDigits(row.token))
+          << ShowBytes(row.token) << " after bytes " << ShowBytes(std::string(1, before));
+      if (taken) {
+        EXPECT_EQ(value, row.value) << ShowBytes(row.token);
+      }
+    }
+  }
+}
+
+}  // namespace
