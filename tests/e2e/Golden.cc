@@ -102,7 +102,10 @@ std::string PlatformGolden(const std::string& casePath, std::string_view extensi
   if (WindowsBuild()) {
     if (std::optional<std::string> own = OwnGolden(casePath, "windows", extension)) return *own;
   }
-  return PlatformModules(Golden(casePath + std::string(extension)));
+  const std::string shared = casePath + std::string(extension);
+  // A case without a .err expects nothing on standard error.
+  if (extension == kErrorExtension && !ReadWholeFile(shared)) return {};
+  return PlatformModules(Golden(shared));
 }
 
 std::string PlatformModules(std::string expected) {
@@ -135,6 +138,19 @@ void WriteGolden(const std::string& path, std::string_view bytes) {
   }
   if (std::rename(scratch.c_str(), path.c_str()) != 0) throw BrokenCase("cannot replace " + path);
   std::printf("rewrote %s\n", path.c_str());
+}
+
+void WriteGoldenUnlessAbsent(const std::string& path, std::string_view bytes,
+                             std::string_view absent) {
+  if (bytes != absent) {
+    WriteGolden(path, bytes);
+    return;
+  }
+  if (!ReadWholeFile(path)) return;
+  if (std::remove(path.c_str()) != 0 && ReadWholeFile(path)) {
+    throw BrokenCase("cannot remove " + path);
+  }
+  std::printf("removed %s\n", path.c_str());
 }
 
 void NormaliseLocations(std::string& bytes) {
@@ -171,8 +187,10 @@ Expected LoadExpected(const std::string& casePath, bool withOffset, bool withLat
   Expected expected;
   expected.input = Golden(casePath + ".in");
   expected.out = Golden(casePath + ".out");
-  expected.err = PlatformGolden(casePath, ".err");
-  expected.status = GoldenNumber(casePath + ".status");
+  expected.err = PlatformGolden(casePath, kErrorExtension);
+  // A case without a .status expects exit code 0.
+  const std::string status = casePath + std::string(kStatusExtension);
+  expected.status = ReadWholeFile(status) ? GoldenNumber(status) : 0;
   if (withOffset) expected.offset = GoldenNumber(casePath + ".offset");
   if (withLater) expected.later = Golden(casePath + ".later");
   return expected;

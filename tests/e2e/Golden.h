@@ -11,6 +11,15 @@ namespace e2e {
 // The report location as it stands in golden files.
 constexpr std::string_view kLocationPlaceholder = "########";
 
+// The golden file of standard error; a case without one expects it empty.
+constexpr std::string_view kErrorExtension = ".err";
+
+// The golden file of the exit code; a case without one expects 0.
+constexpr std::string_view kStatusExtension = ".status";
+
+// What a case without a .status file expects, as such a file would hold it.
+constexpr std::string_view kNormalStatus = "0\n";
+
 // The bytes of a file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
@@ -50,6 +59,11 @@ std::string PlatformModules(std::string expected);
 
 // Replaces `path` with `bytes` unless it already holds exactly them.
 void WriteGolden(const std::string& path, std::string_view bytes);
+
+// As WriteGolden, but removes `path` instead when `bytes` are `absent`, what
+// a case expects without the file.
+void WriteGoldenUnlessAbsent(const std::string& path, std::string_view bytes,
+                             std::string_view absent);
 
 // Replaces every "at XXXXXXXX." (8 uppercase hex digits) with the
 // placeholder, since the location depends on the build.

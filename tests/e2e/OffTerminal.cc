@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kChunkSize = 4096;
 
 // The golden file of each piped output: standard output, then error.
-constexpr std::array<std::string_view, 2> kPipedGoldens = {".out", ".err"};
+constexpr std::array<std::string_view, 2> kPipedGoldens = {".out", kErrorExtension};
 
 void CollectAll(int fd, std::string& bytes) {
   char chunk[kChunkSize];
@@ -82,7 +82,12 @@ bool OffTerminal::Compare(const std::string& casePath) {
     NormaliseLocations(got);
     const std::string golden = casePath + std::string(kPipedGoldens[i]);
     if (UpdateRequested()) {
-      WriteGolden(golden, got);
+      // No .err stands for an empty standard error; standard output has its file.
+      if (i == 0) {
+        WriteGolden(golden, got);
+      } else {
+        WriteGoldenUnlessAbsent(golden, got, "");
+      }
     } else {
       const std::string what = i == 0 ? "stdout (a pipe)" : "stderr (a pipe)";
       same = SameBytes(what, PlatformGolden(casePath, kPipedGoldens[i]), got) && same;

@@ -326,8 +326,9 @@ bool Compare(const StreamMode& mode, const Expected& expected, const Got& got) {
 
 void Rewrite(const std::string& casePath, const Got& got) {
   WriteGolden(casePath + ".out", got.out);
-  WriteGolden(casePath + ".err", got.err);
-  WriteGolden(casePath + ".status", std::to_string(got.status) + "\n");
+  WriteGoldenUnlessAbsent(casePath + std::string(kErrorExtension), got.err, "");
+  WriteGoldenUnlessAbsent(casePath + std::string(kStatusExtension),
+                          std::to_string(got.status) + "\n", kNormalStatus);
   if (got.offset) WriteGolden(casePath + ".offset", std::to_string(*got.offset) + "\n");
 }
 
