@@ -20,8 +20,9 @@ constexpr std::size_t kBlockSize = 64;
 // It takes the sentence in chunks of this many bytes: first every start of
 // the chunk is listed, then the pairs are tested sixteen at a time and the
 // qualifying ones listed, and then those are masked. A loop over a list
-// mispredicts its end once, so lists that span thousands of bytes cost less
-// than a loop for every few words.
+// mispredicts its end once a chunk, not once every few words.
+// Performance-critical: bench_mask_pairs measures it (bench/README.md tells
+// the other sizes tried).
 constexpr std::size_t kChunkSize = 4096;
 constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
 // A chunk has at most one start for every two bytes, and one more where a
@@ -58,9 +59,9 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
 // with no branch and no chain from one start to the next. Two starts are
 // never neighbours, as each follows a blank, except the first two bytes of
 // a sentence that begins with a blank; so thirteen bits hold at most seven,
-// and seven places leave room for the count. The table takes 64 KiB, more
-// than the first-level cache, yet a look-up that waits on the second level
-// still costs less than the sixth look-up that eleven bits would need.
+// and seven places leave room for the count. Performance-critical:
+// bench_mask_pairs measures the table's size (bench/README.md tells the
+// sizes tried).
 constexpr unsigned kMaskPieceBits = 13;
 constexpr std::size_t kPiecesPerBlock = (kBlockSize + kMaskPieceBits - 1) / kMaskPieceBits;
 using MaskPieceTable = std::array<std::uint64_t, std::size_t{1} << kMaskPieceBits>;

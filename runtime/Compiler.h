@@ -5,8 +5,9 @@
 #if defined(__GNUC__) || defined(__clang__)
 // Keeps a function out of line, so that the address it returns to names its caller.
 #define RUNTIME_NOINLINE [[gnu::noinline]]
-// Puts a function into each caller: after a system call each return costs a
-// misprediction, so the calls between one and the caller are kept few.
+// Puts a function into each caller, so that few calls stand between a
+// system call and the code that waits on it. Performance-critical:
+// bench_read_integers measures it (bench/README.md tells why).
 #define RUNTIME_ALWAYS_INLINE [[gnu::always_inline]] inline
 // The address that the current function returns to.
 #define RUNTIME_RETURN_ADDRESS() __builtin_return_address(0)
