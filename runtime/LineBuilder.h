@@ -46,11 +46,14 @@ class LineBuilder {
   void MoveTo(std::string& text);
 
  private:
+  // Frees a piece as it was allocated, aligned to its size.
   struct PieceDelete {
     void operator()(char* piece) const { ::operator delete[](piece, std::align_val_t{kPieceSize}); }
   };
+  // One piece of kPieceSize bytes.
   using Piece = std::unique_ptr<char[], PieceDelete>;
 
+  // A new piece, aligned to its size and advised for a large page.
   static Piece NewPiece();
 
   std::string head_;
