@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -74,9 +76,23 @@ class DescriptorSink final : public ByteSink {
   int descriptor_;
 };
 
+// Whether `name`, the environment's variable, is set: POSIX takes an empty
+// value for an unset one.
+bool IsSet(const char* name) {
+  const char* const value = getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 // The character set of the locale's text, as the environment chooses it.
+// Where it chooses none (the C or POSIX character type, or a locale that is
+// not installed, as on a bare system, in a container or over ssh) a terminal
+// is taken as UTF-8, of which that locale's ASCII is a part; only LC_ALL set
+// to C or POSIX keeps the raw CP866 bytes, the way to a CP866 console.
 const char* LocaleCharset() {
-  setlocale(LC_CTYPE, "");
+  const char* const locale = setlocale(LC_CTYPE, "");
+  const bool chosen =
+      locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
+  if (!chosen && !IsSet("LC_ALL")) return "UTF-8";
   return nl_langinfo(CODESET);
 }
 
