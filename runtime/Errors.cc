@@ -7,12 +7,13 @@
 namespace runtime {
 namespace {
 
+// The hexadecimal digits of a code location in the report.
+constexpr std::size_t kOffsetDigits = 8;
+
 void AppendHex8(ReportText& report, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char text[8];
-  for (int i = 7; i >= 0; --i, value >>= 4) {
-    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-  }
+  char text[kOffsetDigits];
+  for (std::size_t i = kOffsetDigits; i > 0; --i, value >>= 4) text[i - 1] = kDigits[value & 0xF];
   report.Append(std::string_view(text, sizeof text));
 }
 
@@ -75,19 +76,38 @@ void CheckIo(const void* address) {
 }
 
 ReportText ErrorReport(const Exception& error, std::string_view module, std::uint32_t offset) {
+  constexpr std::string_view kAt = " at ";
+  constexpr std::string_view kLineEnd = ".\r\n";
+  constexpr std::string_view kEnd = "\r\n\r\n";
   const std::string_view message = error.what();
+  const std::string_view stop = !message.empty() && message.back() != '.' ? "." : "";
   ReportText report;
   report.Append("Exception ");
   report.Append(error.ClassName());
   report.Append(" in module ");
-  report.Append(module);
-  report.Append(" at ");
+  report.AppendLeaving(module, kAt.size() + kOffsetDigits + kLineEnd.size() + message.size() +
+                                   stop.size() + kEnd.size());
+  report.Append(kAt);
   AppendHex8(report, offset);
-  report.Append(".\r\n");
-  report.Append(message);
-  if (!message.empty() && message.back() != '.') report.Append(".");
-  report.Append("\r\n\r\n");
+  report.Append(kLineEnd);
+  report.AppendLeaving(message, stop.size() + kEnd.size());
+  report.Append(stop);
+  report.Append(kEnd);
   return report;
+}
+
+std::string_view ReplaceControls(std::string_view name, bool utf8, char* buffer,
+                                 std::size_t size) {
+  std::size_t put = 0;
+  for (std::size_t i = 0; i < name.size() && put < size; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    // U+0080-U+009F in UTF-8: C2 then 80-9F.
+    const bool c1 = utf8 && byte == 0xC2 && i + 1 < name.size() &&
+                    (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80;
+    if (c1) ++i;
+    buffer[put++] = byte < 0x20 || byte == 0x7F || c1 ? '?' : name[i];
+  }
+  return std::string_view(buffer, put);
 }
 
 }  // namespace runtime

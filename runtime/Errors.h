@@ -96,11 +96,15 @@ class ReportText {
  public:
   // The most bytes a report holds.
   static constexpr std::size_t kCapacity = 1024;
-  // Appends `text`, cutting it where the room ends; inlined, so that the copy
-  // is made where the report is an object of known size, which the fortified
-  // copy then checks (out of line it would only see a pointer).
-  RUNTIME_ALWAYS_INLINE void Append(std::string_view text) {
-    const std::size_t size = std::min(text.size(), sizeof bytes_ - size_);
+  // Appends `text`, cutting it where the room ends.
+  RUNTIME_ALWAYS_INLINE void Append(std::string_view text) { AppendLeaving(text, 0); }
+  // Appends `text`, cut where only `reserve` bytes of room would be left;
+  // inlined, so that the copy is made where the report is an object of known
+  // size, which the fortified copy then checks (out of line it would only
+  // see a pointer).
+  RUNTIME_ALWAYS_INLINE void AppendLeaving(std::string_view text, std::size_t reserve) {
+    const std::size_t room = sizeof bytes_ - size_;
+    const std::size_t size = std::min(text.size(), room > reserve ? room - reserve : 0);
     std::memcpy(bytes_ + size_, text.data(), size);
     size_ += size;
   }
@@ -113,7 +117,16 @@ class ReportText {
 };
 
 // The three lines of the error report for `error`, in the program's own code
-// page; the platform converts them as it writes standard error.
+// page; the platform converts them as it writes standard error. A module
+// name too long for the report is cut, so that the message and every line
+// end always stand.
 ReportText ErrorReport(const Exception& error, std::string_view module, std::uint32_t offset);
+
+// `name` with each control character shown as `?`: the C0 controls and DEL,
+// and in a UTF-8 name the C1 controls U+0080-U+009F too, so that a file's
+// name can neither drive a terminal nor forge the lines of a report. It is
+// written to `buffer`, of `size` bytes, which may be where `name` is, and cut
+// where the room ends.
+std::string_view ReplaceControls(std::string_view name, bool utf8, char* buffer, std::size_t size);
 
 }  // namespace runtime

@@ -71,8 +71,9 @@ ByteSink& StandardOutput();
 ByteSink& StandardError();
 
 // The file name of the running executable, without its directory, in the
-// form StandardError() takes (UTF-8 on Windows); it is found without asking
-// for memory, so that a report can name it when none is left.
+// form StandardError() takes (UTF-8 on Windows), each control character in
+// it shown as `?`; it is found without asking for memory, so that a report
+// can name it when none is left.
 std::string_view ModuleName();
 
 // The offset of a code address from the executable's load address.

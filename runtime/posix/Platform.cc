@@ -135,11 +135,18 @@ StandardStreams& Streams() {
 }
 
 // `name` turned from the locale's set into CP866, as the rest of the report
-// is. A plain ASCII name is the same in both and leaves the locale untouched.
+// is, its control characters shown as `?` first. A plain ASCII name is the
+// same in both and leaves the locale untouched.
 std::string_view ConsoleName(std::string_view name) {
-  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) return name;
+  static char shown[4096];
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return ReplaceControls(name, false, shown, sizeof shown);
+  }
+  const char* const charset = LocaleCharset();
+  const bool utf8 = charset != nullptr && std::strcmp(charset, "UTF-8") == 0;
   static char converted[4096];
-  return ToConsoleCharset(name, LocaleCharset(), converted, sizeof converted);
+  return ToConsoleCharset(ReplaceControls(name, utf8, shown, sizeof shown), charset, converted,
+                          sizeof converted);
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ namespace {
 constexpr const char* kConsoleCharset = "IBM866";
 constexpr const char* kWideCharset = "UTF-32LE";
 constexpr std::size_t kWideUnit = 4;
-// What stands for a character that the other side cannot carry.
+// What stands for a character that the other side cannot carry, as a byte
+// and as a wide character.
 constexpr char kReplacement = '?';
+constexpr std::string_view kWideReplacement{"?\0\0\0", kWideUnit};
 // The sets whose bytes pass unchanged: ASCII, as the C and POSIX locales
 // name it, and CP866 itself.
 constexpr std::string_view kRawCharsets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "IBM866",
@@ -59,6 +61,24 @@ class Converter {
  private:
   iconv_t descriptor_;
 };
+
+// Converts what fits with `converter`, writing `replacement` for each
+// character that the other side lacks or byte that starts none, which it
+// steps over as `step` bytes, and for a character cut short by the end of
+// the input. Returns why it stopped: 0 when all of the input went, E2BIG,
+// or EILSEQ when no room is left for a replacement.
+int ConvertReplacing(Converter& converter, char*& in, std::size_t& inLeft, char*& out,
+                     std::size_t& outLeft, std::size_t step, std::string_view replacement) {
+  for (;;) {
+    const int stop = converter.Convert(in, inLeft, out, outLeft);
+    if ((stop != EILSEQ && stop != EINVAL) || outLeft < replacement.size()) return stop;
+    const std::size_t skipped = stop == EINVAL ? inLeft : std::min(step, inLeft);
+    in += skipped;
+    inLeft -= skipped;
+    out = std::copy(replacement.begin(), replacement.end(), out);
+    outLeft -= replacement.size();
+  }
+}
 
 // Typed text in the terminal's set, read as CP866. A terminal hands a long
 // line over in pieces, so a character cut at the end of a read waits for the
@@ -123,12 +143,7 @@ class RecodingSource final : public ByteSource {
   void Narrow(char* wide, std::size_t size) {
     char* out = ready_ + readySize_;
     std::size_t outLeft = sizeof ready_ - readySize_;
-    while (size > 0 && toConsole_.Convert(wide, size, out, outLeft) == EILSEQ && outLeft > 0) {
-      wide += kWideUnit;
-      size -= kWideUnit;
-      *out++ = kReplacement;
-      --outLeft;
-    }
+    ConvertReplacing(toConsole_, wide, size, out, outLeft, kWideUnit, {&kReplacement, 1});
     readySize_ = sizeof ready_ - outLeft;
   }
 
@@ -174,7 +189,8 @@ class RecodingSink final : public ByteSink {
     while (inLeft > 0) {
       char* out = recoded_;
       std::size_t outLeft = sizeof recoded_;
-      Recode(in, inLeft, out, outLeft);
+      // Each character the terminal's set lacks shows as one `?`.
+      ConvertReplacing(toTerminal_, in, inLeft, out, outLeft, 1, {&kReplacement, 1});
       const IoError code = terminal_.Write(recoded_, sizeof recoded_ - outLeft);
       if (code) return code;
     }
@@ -184,19 +200,6 @@ class RecodingSink final : public ByteSink {
   bool IsConsole() override { return terminal_.IsConsole(); }
 
  private:
-  // Recodes as much as the room takes, each character the terminal's set
-  // lacks as one `?`.
-  void Recode(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    for (;;) {
-      const int stop = toTerminal_.Convert(in, inLeft, out, outLeft);
-      if ((stop != EILSEQ && stop != EINVAL) || outLeft == 0) return;
-      ++in;
-      --inLeft;
-      *out++ = kReplacement;
-      --outLeft;
-    }
-  }
-
   ByteSink& terminal_;
   Converter toTerminal_;
   // Room for a full stream buffer in a set of up to four bytes a character.
@@ -209,40 +212,49 @@ bool PassesRaw(const char* charset) {
                                          std::string_view(charset)) != std::end(kRawCharsets);
 }
 
+// A recoding device over `terminal`, or nothing where the bytes must pass
+// as they are. It is made without throwing: with no memory left the
+// terminal gets raw bytes.
+template <typename Device, typename Terminal>
+std::unique_ptr<Device> OpenRecoding(Terminal& terminal, const char* charset) {
+  if (PassesRaw(charset)) return nullptr;
+  std::unique_ptr<Device> device(new (std::nothrow) Device(terminal, charset));
+  if (!device || !device->IsOpen()) return nullptr;
+  return device;
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char* charset) {
-  if (PassesRaw(charset)) return nullptr;
-  // Made without throwing: with no memory left the terminal gets raw bytes.
-  std::unique_ptr<RecodingSource> source(new (std::nothrow) RecodingSource(terminal, charset));
-  if (!source || !source->IsOpen()) return nullptr;
-  return source;
+  return OpenRecoding<RecodingSource>(terminal, charset);
 }
 
 std::unique_ptr<ByteSink> OpenRecodingSink(ByteSink& terminal, const char* charset) {
-  if (PassesRaw(charset)) return nullptr;
-  std::unique_ptr<RecodingSink> sink(new (std::nothrow) RecodingSink(terminal, charset));
-  if (!sink || !sink->IsOpen()) return nullptr;
-  return sink;
+  return OpenRecoding<RecodingSink>(terminal, charset);
 }
 
 std::string_view ToConsoleCharset(std::string_view text, const char* charset, char* buffer,
                                   std::size_t size) {
   if (PassesRaw(charset)) return text;
-  Converter toConsole(kConsoleCharset, charset);
-  if (!toConsole.IsOpen()) return text;
+  // Through wide characters, as typed text goes, so that a character CP866
+  // lacks is one `?` however many bytes it takes.
+  Converter toWide(kWideCharset, charset);
+  Converter toConsole(kConsoleCharset, kWideCharset);
+  if (!toWide.IsOpen() || !toConsole.IsOpen()) return text;
   // iconv takes its input as char** but never writes through it.
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   char* out = buffer;
   std::size_t outLeft = size;
   while (inLeft > 0 && outLeft > 0) {
-    const int stop = toConsole.Convert(in, inLeft, out, outLeft);
-    if (stop != EILSEQ && stop != EINVAL) break;
-    ++in;
-    --inLeft;
-    *out++ = kReplacement;
-    --outLeft;
+    // No more wide characters than the room left takes, one byte each.
+    char wide[256 * kWideUnit];
+    char* wideEnd = wide;
+    std::size_t wideLeft = std::min(sizeof wide, outLeft * kWideUnit);
+    ConvertReplacing(toWide, in, inLeft, wideEnd, wideLeft, 1, kWideReplacement);
+    char* narrow = wide;
+    std::size_t narrowLeft = static_cast<std::size_t>(wideEnd - wide);
+    ConvertReplacing(toConsole, narrow, narrowLeft, out, outLeft, kWideUnit, {&kReplacement, 1});
   }
   return std::string_view(buffer, size - outLeft);
 }

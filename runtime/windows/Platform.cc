@@ -281,7 +281,8 @@ ByteSink& StandardOutput() { return Streams().output; }
 ByteSink& StandardError() { return Streams().report; }
 
 // The name in UTF-8, the report's own form here: every letter of it
-// survives until the report is converted for where it goes.
+// survives until the report is converted for where it goes, every control
+// character shown as `?`.
 std::string_view ModuleName() {
   static wchar_t path[kLongestPath];
   // A UTF-16 unit takes at most three bytes of UTF-8.
@@ -292,7 +293,8 @@ std::string_view ModuleName() {
   const std::wstring_view file = full.substr(full.find_last_of(L"\\/") + 1);
   const int size = WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), name,
                                        static_cast<int>(sizeof name), nullptr, nullptr);
-  return std::string_view(name, size > 0 ? static_cast<std::size_t>(size) : 0);
+  const std::string_view utf8(name, size > 0 ? static_cast<std::size_t>(size) : 0);
+  return ReplaceControls(utf8, true, name, sizeof name);
 }
 
 std::uint32_t ImageOffset(const void* address) {

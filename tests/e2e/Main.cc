@@ -12,7 +12,8 @@
 // Windows build, whose reports name the module rootmax.exe and which prefers
 // a case's CASE.windows.err golden file (on wine's Unix handles
 // CASE.wine.err before it). E2E_PROGRAM_NAME, if set, is a file name to run
-// the program under: a hard link of that name in a scratch folder beside it.
+// the program under: a hard link of that name in a scratch folder beside it;
+// it may spell bytes with the escapes of a script (\xNN, \r, \n, \t, \\).
 // With E2E_UPDATE=1 the stream modes that see standard output and standard
 // error apart, and the terminal modes for their pipes, write what they got
 // into the golden files instead of comparing; the others compare as always.
@@ -31,6 +32,7 @@
 
 #include "Golden.h"
 #include "Process.h"
+#include "Script.h"
 #include "StreamModes.h"
 #include "Terminal.h"
 #include "Verdict.h"
@@ -40,7 +42,11 @@ namespace {
 e2e::Verdict Judge(std::string_view modeName, const std::string& program,
                    const std::string& casePath) {
   std::optional<e2e::RenamedProgram> renamed;
-  if (const char* fileName = getenv("E2E_PROGRAM_NAME")) renamed.emplace(program, fileName);
+  if (const char* fileName = getenv("E2E_PROGRAM_NAME")) {
+    const std::optional<std::string> bytes = e2e::Unescape(fileName);
+    if (!bytes) throw e2e::BrokenCase("E2E_PROGRAM_NAME has an unknown escape");
+    renamed.emplace(program, *bytes);
+  }
   std::vector<std::string> command = e2e::ProgramCommand(renamed ? renamed->Path() : program);
   for (std::string& argument : e2e::CaseArguments(casePath)) command.push_back(std::move(argument));
   if (const e2e::TerminalMode* mode = e2e::FindTerminalMode(modeName)) {

@@ -43,21 +43,6 @@ std::optional<char> Escaped(std::string_view text, std::size_t& i) {
   }
 }
 
-// Turns the escapes \r \n \t \\ and \xNN of a script line into bytes.
-std::optional<std::string> Unescape(std::string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      bytes += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    const std::optional<char> byte = Escaped(text, i);
-    if (!byte) return std::nullopt;
-    bytes += *byte;
-  }
-  return bytes;
-}
 
 // Whether `name` may name an environment variable.
 bool IsVariableName(std::string_view name) {
@@ -119,6 +104,21 @@ bool AddStep(std::string_view word, std::string_view rest, Script& script) {
 }
 
 }  // namespace
+
+std::optional<std::string> Unescape(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      bytes += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    const std::optional<char> byte = Escaped(text, i);
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+  }
+  return bytes;
+}
 
 Script ParseScript(const std::string& path) {
   const std::optional<std::string> bytes = ReadWholeFile(path);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Process.h"
@@ -40,5 +41,9 @@ struct Script {
 
 // Reads the script at `path`; a line that does not parse breaks the case.
 Script ParseScript(const std::string& path);
+
+// The bytes that `text` spells with the escapes of BYTES above; nothing
+// where an escape does not parse.
+std::optional<std::string> Unescape(std::string_view text);
 
 }  // namespace e2e

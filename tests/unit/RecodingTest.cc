@@ -297,4 +297,57 @@ TEST(RecodingSink, TellsAConsoleAsTheTerminalDoes) {
   }
 }
 
+// The module name of a report, in the locale's set, as CP866 in a room of `room` bytes.
+std::string ConsoleName(const std::string& name, const char* charset, std::size_t room = 4096) {
+  std::vector<char> buffer(room);
+  return std::string(runtime::ToConsoleCharset(name, charset, buffer.data(), buffer.size()));
+}
+
+TEST(ToConsoleCharset, EachCharacterCp866LacksIsOneQuestionMark) {
+  struct Row {
+    std::string name;
+    const char* charset;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"rootmax", "UTF-8", "rootmax"},
+      {"тест", "UTF-8", Cp866("тест")},
+      {"tést€", "UTF-8", "t?st?"},
+      // Four bytes, one character outside the BMP.
+      {"a\xf0\x9f\x98\x80"
+       "b",
+       "UTF-8", "a?b"},
+      // Each byte that starts no character is one `?`, as typed text has it;
+      // a character cut short by the end of the name is one.
+      {"a\xff\xc3(b", "UTF-8", "a?" "?(b"},
+      {"\xe2\x82"
+       "a",
+       "UTF-8", "??a"},
+      {"ab\xf0\x9f\x98", "UTF-8", "ab?"},
+      {"\xd4\xc5\xd3\xd4", "KOI8-R", Cp866("тест")},
+      {"\xbf\xd7\xdf", "KOI8-R", "?\xa2\xea"},
+      // The locale's ASCII and CP866 itself pass as they are.
+      {"t\xe9st", "ANSI_X3.4-1968", "t\xe9st"},
+      {"\xe2\xa5\xe1\xe2", "IBM866", "\xe2\xa5\xe1\xe2"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ShowBytes(ConsoleName(row.name, row.charset)), ShowBytes(row.expected))
+        << "name " << ShowBytes(row.name) << " in " << row.charset;
+  }
+}
+
+TEST(ToConsoleCharset, ANameLongerThanTheRoomIsCutThere) {
+  std::string name;
+  std::string expected;
+  for (int i = 0; i < 400; ++i) {
+    name += "é€п";
+    expected += "??\xaf";
+  }
+  for (const std::size_t room : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{256},
+                                 std::size_t{257}, std::size_t{1000}, std::size_t{1200}}) {
+    EXPECT_EQ(ShowBytes(ConsoleName(name, "UTF-8", room)), ShowBytes(expected.substr(0, room)))
+        << "room " << room;
+  }
+}
+
 }  // namespace
