@@ -96,8 +96,7 @@ ReportText ErrorReport(const Exception& error, std::string_view module, std::uin
   return report;
 }
 
-std::string_view ReplaceControls(std::string_view name, bool utf8, char* buffer,
-                                 std::size_t size) {
+std::string_view ReplaceControls(std::string_view name, bool utf8, char* buffer, std::size_t size) {
   std::size_t put = 0;
   for (std::size_t i = 0; i < name.size() && put < size; ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);

@@ -43,7 +43,6 @@ std::optional<char> Escaped(std::string_view text, std::size_t& i) {
   }
 }
 
-
 // Whether `name` may name an environment variable.
 bool IsVariableName(std::string_view name) {
   return !name.empty() && name.find_first_of("= ") == std::string_view::npos;

@@ -109,8 +109,9 @@ TEST(ReplaceControls, ShowsEachControlCharacterAsAQuestionMark) {
 }
 
 TEST(ReplaceControls, WorksInPlaceAndCutsWhereTheRoomEnds) {
-  std::string name = "a\xc2\x9b\x1b"
-                     "b\xc2\x85\x7f";
+  std::string name =
+      "a\xc2\x9b\x1b"
+      "b\xc2\x85\x7f";
   EXPECT_EQ(runtime::ReplaceControls(name, true, name.data(), name.size()), "a??b??");
   char buffer[3];
   EXPECT_EQ(runtime::ReplaceControls("\rn\xc2\x9bx", true, buffer, sizeof buffer), "?n?");

@@ -319,7 +319,9 @@ TEST(ToConsoleCharset, EachCharacterCp866LacksIsOneQuestionMark) {
        "UTF-8", "a?b"},
       // Each byte that starts no character is one `?`, as typed text has it;
       // a character cut short by the end of the name is one.
-      {"a\xff\xc3(b", "UTF-8", "a?" "?(b"},
+      {"a\xff\xc3(b", "UTF-8",
+       "a?"
+       "?(b"},
       {"\xe2\x82"
        "a",
        "UTF-8", "??a"},
