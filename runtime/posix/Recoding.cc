@@ -65,13 +65,12 @@ class Converter {
 // Converts what fits with `converter`, writing `replacement` for each
 // character that the other side lacks or byte that starts none, which it
 // steps over as `step` bytes, and for a character cut short by the end of
-// the input. Returns why it stopped: 0 when all of the input went, E2BIG,
-// or EILSEQ when no room is left for a replacement.
-int ConvertReplacing(Converter& converter, char*& in, std::size_t& inLeft, char*& out,
-                     std::size_t& outLeft, std::size_t step, std::string_view replacement) {
+// the input. It stops when the input is all gone or the room is full.
+void ConvertReplacing(Converter& converter, char*& in, std::size_t& inLeft, char*& out,
+                      std::size_t& outLeft, std::size_t step, std::string_view replacement) {
   for (;;) {
     const int stop = converter.Convert(in, inLeft, out, outLeft);
-    if ((stop != EILSEQ && stop != EINVAL) || outLeft < replacement.size()) return stop;
+    if ((stop != EILSEQ && stop != EINVAL) || outLeft < replacement.size()) return;
     const std::size_t skipped = stop == EINVAL ? inLeft : std::min(step, inLeft);
     in += skipped;
     inLeft -= skipped;

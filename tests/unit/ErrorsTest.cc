@@ -72,7 +72,8 @@ TEST(ErrorReport, ANameTooLongForTheReportIsCutAndTheMessageStands) {
   // The name is cut before any other part, and the line ends stand even
   // where a message alone would fill the report.
   const runtime::Exception full(std::string(2000, 'm'), nullptr);
-  const std::string_view report = runtime::ErrorReport(full, std::string(3000, 'n'), 0).View();
+  const runtime::ReportText text = runtime::ErrorReport(full, std::string(3000, 'n'), 0);
+  const std::string_view report = text.View();
   EXPECT_EQ(report.size(), runtime::ReportText::kCapacity);
   EXPECT_TRUE(report.starts_with("Exception Exception in module  at 00000000.\r\nmmm"));
   EXPECT_TRUE(report.ends_with("mmm.\r\n\r\n"));
