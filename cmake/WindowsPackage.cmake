@@ -40,4 +40,9 @@ install(TARGETS ${PACKAGE_PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${PACKAGE_TEXTS} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME win64)
+# The package tells the Windows it is for: win64, or win32 for a 32-bit build.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_SYSTEM_NAME win64)
+endif()

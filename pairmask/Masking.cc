@@ -165,9 +165,11 @@ struct Scan {
 // the count moves on by how many are real.
 void ListMaskPiece(std::uint16_t* list, std::size_t& count, std::uint64_t bits,
                    std::size_t offset) {
-  const std::uint64_t entry = kMaskPieces[bits];
+  // Both narrowings are exact: `bits` is below the table's size and the
+  // count in the top byte at most eight, whatever the width of size_t.
+  const std::uint64_t entry = kMaskPieces[static_cast<std::size_t>(bits)];
   byte_scan::StoreWidened(list + count, entry, static_cast<std::uint16_t>(offset));
-  count += entry >> 56;
+  count += static_cast<std::size_t>(entry >> 56);
 }
 
 // Lists the starts of a block's mask `starts`, a piece at a time, the

@@ -193,6 +193,13 @@ class ConsoleSink final : public ByteSink {
   UINT codePage_;
 };
 
+// The filter that takes every error to the handler. A function of its own,
+// since the system calls it as WINAPI, which on 32-bit Windows is __stdcall:
+// a lambda converts only to a pointer of the default convention.
+LONG WINAPI TakeEveryException(EXCEPTION_POINTERS* /*pointers*/) {
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 // Where the error report goes. It comes in one write, ASCII save the module
 // name in UTF-8, and is converted whole, so that no character is split: a
 // console gets it as UTF-16, which reads right whatever the console's code
@@ -222,8 +229,7 @@ class ReportSink final : public ByteSink {
   // Asks the system's filter, which declines when a debugger is there to
   // take the error; without one it turns to the filter set here.
   static bool SystemWantsReport() {
-    SetUnhandledExceptionFilter(
-        [](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+    SetUnhandledExceptionFilter(TakeEveryException);
     EXCEPTION_RECORD record = {};
     record.ExceptionCode = kReportException;
     CONTEXT context = {};

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -222,17 +222,60 @@ char ProcessState(pid_t pid) {
   return (*stat)[close + 2];
 }
 
-// Whether the process sits asleep in a read of its descriptor 0.
-bool BlockedReadingStdin(pid_t pid) {
-  if (ProcessState(pid) != 'S') return false;
-  const std::optional<std::string> call = ReadWholeFile(ProcFile(pid, "syscall"));
-  if (!call) throw BrokenCase("cannot read " + ProcFile(pid, "syscall"));
-  // "NUMBER ARG1 ..." while blocked in a call, "running" otherwise.
-  std::istringstream words(*call);
+// The system call a process sits asleep in: its number and first argument.
+struct BlockingCall {
   long number = -1;
   std::string firstArgument;
-  if (!(words >> number >> firstArgument)) return false;
-  return number == SYS_read && firstArgument == "0x0";
+};
+
+// The call the asleep process `pid` is in; nothing if it is not asleep in one.
+std::optional<BlockingCall> CallOf(pid_t pid) {
+  if (ProcessState(pid) != 'S') return std::nullopt;
+  const std::optional<std::string> text = ReadWholeFile(ProcFile(pid, "syscall"));
+  if (!text) throw BrokenCase("cannot read " + ProcFile(pid, "syscall"));
+  // "NUMBER ARG1 ..." while blocked in a call, "running" otherwise.
+  std::istringstream words(*text);
+  BlockingCall call;
+  if (!(words >> call.number >> call.firstArgument)) return std::nullopt;
+  return call;
+}
+
+// The number /proc shows for a process blocked in read. It is the call the
+// kernel runs, which under an emulator (qemu-user) is the host's read, not
+// this build's SYS_read; so it is taken from a child of the runner's own,
+// which the emulator runs as it runs the program, asleep reading a pipe.
+long ProbeReadCallNumber() {
+  Pipe pipe = MakePipe();
+  const pid_t child = fork();
+  if (child < 0) throw SystemFailure("fork");
+  if (child == 0) {
+    char byte = 0;
+    // The runner's closing of the pipe then ends the read.
+    close(pipe.write.Get());
+    dup2(pipe.read.Get(), STDIN_FILENO);
+    _exit(read(STDIN_FILENO, &byte, 1) < 0 ? 1 : 0);
+  }
+  const Clock::time_point deadline = Clock::now() + kWatchdog;
+  std::optional<long> number;
+  while (!number && Clock::now() < deadline) {
+    const std::optional<BlockingCall> call = CallOf(child);
+    if (call && call->firstArgument == "0x0") {
+      number = call->number;
+    } else {
+      poll(nullptr, 0, kWaitingPollMilliseconds);
+    }
+  }
+  pipe.write.Close();
+  waitpid(child, nullptr, 0);
+  if (!number) throw BrokenCase("a child reading a pipe never showed asleep in its read");
+  return *number;
+}
+
+// Whether the process sits asleep in a read of its descriptor 0.
+bool BlockedReadingStdin(pid_t pid) {
+  static const long readCall = ProbeReadCallNumber();
+  const std::optional<BlockingCall> call = CallOf(pid);
+  return call && call->number == readCall && call->firstArgument == "0x0";
 }
 
 // The read calls the process has completed, or nothing once it is gone.

@@ -5,21 +5,46 @@
 #           once by a 0x1A byte followed by the rest;
 #   blanks  every blank between tokens replaced by each other byte that
 #           separates tokens (0x00..0x1F but LF, CR and 0x1A).
+# Each run must also end as the program's runs do: its dialogue on stdout,
+# and exit 0 with nothing on stderr or exit 1 with the error report; two runs
+# of a program that cannot start at all would agree too.
 # Usage: relations.sh cut|blanks PROGRAM INPUT
+# TEST_EMULATOR, if set, is the command that runs PROGRAM (words split at blanks).
 set -uo pipefail
 relation=$1 program=$2 input=$3
+read -r -a emulator <<<"${TEST_EMULATOR:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 run() {
-  "$program" <"$scratch/$1" >"$scratch/$1.out" 2>"$scratch/$1.err"
+  "${emulator[@]}" "$program" <"$scratch/$1" >"$scratch/$1.out" 2>"$scratch/$1.err"
   echo $? >"$scratch/$1.status"
+}
+
+# Whether run $1 ended as a run of the program does; says why not, for $2.
+ended_well() {
+  local status
+  status=$(cat "$scratch/$1.status")
+  if [ ! -s "$scratch/$1.out" ]; then
+    echo "FAIL ($2): the $1 run wrote nothing on stdout (exit $status)"
+    head -c 300 "$scratch/$1.err"
+    return 1
+  fi
+  case $status in
+    0) [ ! -s "$scratch/$1.err" ] && return 0 ;;
+    1) head -c 10 "$scratch/$1.err" | grep -qx 'Exception ' && return 0 ;;
+  esac
+  echo "FAIL ($2): the $1 run ended with exit $status and this on stderr:"
+  head -c 300 "$scratch/$1.err"
+  return 1
 }
 
 same() {
   run "$1"
   run "$2"
+  ended_well "$1" "$3" || failures=$((failures + 1))
+  ended_well "$2" "$3" || failures=$((failures + 1))
   for part in out err status; do
     if ! cmp -s "$scratch/$1.$part" "$scratch/$2.$part"; then
       echo "FAIL ($3): $part differs"

@@ -12,8 +12,15 @@
 # Stdout is a character device (/dev/null: flushed at every statement) or a
 # disk file (flushed when the buffer fills); the library captures its bytes.
 # Usage: sweep.sh INJECTOR PROGRAM INPUT FAILING-INPUT
+# TEST_EMULATOR, if set, is the qemu-user command that runs PROGRAM (words
+# split at blanks); the library is then preloaded into the program alone.
 set -uo pipefail
 injector=$1 program=$2 input=$3 failing=$4
+read -r -a emulator <<<"${TEST_EMULATOR:-}"
+# In the environment the emulator's own loader would try it too, and say so
+# on stderr; qemu hands the program what QEMU_SET_ENV sets.
+preload=LD_PRELOAD
+[ ${#emulator[@]} -eq 0 ] || preload=QEMU_SET_ENV=LD_PRELOAD
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 name=$(basename "$program")
@@ -26,9 +33,9 @@ run() {
   local tag=$1 in=$2 sink=$3
   local target=/dev/null
   [ "$sink" = file ] && target="$scratch/$tag.file"
-  env LD_PRELOAD="$injector" SWEEP_LOG="$scratch/$tag.log" SWEEP_CAPTURE="$scratch/$tag.out" \
+  env "$preload=$injector" SWEEP_LOG="$scratch/$tag.log" SWEEP_CAPTURE="$scratch/$tag.out" \
     ${4:+SWEEP_FD=$4 SWEEP_CALL=$5 SWEEP_FAULT=$6} \
-    "$program" <"$in" >"$target" 2>"$scratch/$tag.err"
+    "${emulator[@]}" "$program" <"$in" >"$target" 2>"$scratch/$tag.err"
   echo $? >"$scratch/$tag.status"
   runs=$((runs + 1))
 }
