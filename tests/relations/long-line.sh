@@ -2,10 +2,11 @@
 # pairmask reads a sentence of MIB mebibytes whole and writes it back masked:
 # "a b a b ... " comes back as "* b * b ... ", with nothing on stderr.
 # Usage: long-line.sh PROGRAM MIB
-# TEST_EMULATOR, if set, is the command that runs PROGRAM (words split at blanks).
+# E2E_WRAPPER, if set, is the command that runs PROGRAM (words split at blanks),
+# as for the end-to-end runner.
 set -euo pipefail
 program=$1 size=$(($2 * 1024 * 1024))
-read -r -a emulator <<<"${TEST_EMULATOR:-}"
+read -r -a emulator <<<"${E2E_WRAPPER:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -9,10 +9,11 @@
 # and exit 0 with nothing on stderr or exit 1 with the error report; two runs
 # of a program that cannot start at all would agree too.
 # Usage: relations.sh cut|blanks PROGRAM INPUT
-# TEST_EMULATOR, if set, is the command that runs PROGRAM (words split at blanks).
+# E2E_WRAPPER, if set, is the command that runs PROGRAM (words split at blanks),
+# as for the end-to-end runner.
 set -uo pipefail
 relation=$1 program=$2 input=$3
-read -r -a emulator <<<"${TEST_EMULATOR:-}"
+read -r -a emulator <<<"${E2E_WRAPPER:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0

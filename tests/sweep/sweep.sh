@@ -12,11 +12,12 @@
 # Stdout is a character device (/dev/null: flushed at every statement) or a
 # disk file (flushed when the buffer fills); the library captures its bytes.
 # Usage: sweep.sh INJECTOR PROGRAM INPUT FAILING-INPUT
-# TEST_EMULATOR, if set, is the qemu-user command that runs PROGRAM (words
-# split at blanks); the library is then preloaded into the program alone.
+# E2E_WRAPPER, if set, is the qemu-user command that runs PROGRAM (words
+# split at blanks), as for the end-to-end runner; the library is then
+# preloaded into the program alone.
 set -uo pipefail
 injector=$1 program=$2 input=$3 failing=$4
-read -r -a emulator <<<"${TEST_EMULATOR:-}"
+read -r -a emulator <<<"${E2E_WRAPPER:-}"
 # In the environment the emulator's own loader would try it too, and say so
 # on stderr; qemu hands the program what QEMU_SET_ENV sets.
 preload=LD_PRELOAD
