@@ -4,17 +4,8 @@
 #     -DGTest_DIR=<a GoogleTest built with this file>/lib/cmake/GTest
 # Debian has no s390x GoogleTest beside an amd64 system, so the tests need one
 # built from /usr/src/googletest (package googletest) with this file.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-
 set(CROSS_TRIPLET s390x-linux-gnu)
-set(CMAKE_C_COMPILER ${CROSS_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${CROSS_TRIPLET}-g++)
-
 set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/${CROSS_TRIPLET})
+include(${CMAKE_CURRENT_LIST_DIR}/LinuxCrossToolchain.cmake)
