@@ -28,9 +28,6 @@ int main(int argc, char** argv) {
   } catch (const e2e::BrokenCase& broken) {
     std::printf("broken case: %s\n", broken.what());
   }
-  const char* outcome = verdict == e2e::Verdict::kPass       ? "PASS"
-                        : verdict == e2e::Verdict::kMismatch ? "FAIL"
-                                                             : "BROKEN";
-  std::printf("%s: stderr-device %s\n", outcome, argv[1]);
+  std::printf("%s: stderr-device %s\n", e2e::VerdictName(verdict), argv[1]);
   return static_cast<int>(verdict);
 }

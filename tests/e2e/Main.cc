@@ -75,9 +75,6 @@ int main(int argc, char** argv) {
   } catch (const e2e::BrokenCase& broken) {
     std::printf("broken case: %s\n", broken.what());
   }
-  const char* outcome = verdict == e2e::Verdict::kPass       ? "PASS"
-                        : verdict == e2e::Verdict::kMismatch ? "FAIL"
-                                                             : "BROKEN";
-  std::printf("%s: %s %s\n", outcome, argv[1], argv[3]);
+  std::printf("%s: %s %s\n", e2e::VerdictName(verdict), argv[1], argv[3]);
   return static_cast<int>(verdict);
 }

@@ -15,4 +15,16 @@ BrokenCase SystemFailure(std::string_view call) {
 
 Verdict VerdictOf(bool same) { return same ? Verdict::kPass : Verdict::kMismatch; }
 
+const char* VerdictName(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kPass:
+      return "PASS";
+    case Verdict::kMismatch:
+      return "FAIL";
+    case Verdict::kBrokenCase:
+      break;
+  }
+  return "BROKEN";
+}
+
 }  // namespace e2e

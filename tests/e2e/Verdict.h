@@ -23,4 +23,7 @@ BrokenCase SystemFailure(std::string_view call);
 // The verdict for a comparison that came out `same`.
 Verdict VerdictOf(bool same);
 
+// The word a driver prints for `verdict`: PASS, FAIL or BROKEN.
+const char* VerdictName(Verdict verdict);
+
 }  // namespace e2e

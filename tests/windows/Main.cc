@@ -35,9 +35,6 @@ int wmain(int argc, wchar_t** argv) {
   } catch (const e2e::BrokenCase& broken) {
     std::printf("broken case: %s\n", broken.what());
   }
-  const char* outcome = verdict == e2e::Verdict::kPass       ? "PASS"
-                        : verdict == e2e::Verdict::kMismatch ? "FAIL"
-                                                             : "BROKEN";
-  std::printf("%s: %s %s\n", outcome, mode.c_str(), casePath.c_str());
+  std::printf("%s: %s %s\n", e2e::VerdictName(verdict), mode.c_str(), casePath.c_str());
   return static_cast<int>(verdict);
 }
