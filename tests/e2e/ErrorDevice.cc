@@ -1,7 +1,6 @@
 #include "ErrorDevice.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -20,33 +19,12 @@ namespace {
 
 constexpr std::size_t kChunkSize = 4096;
 
-// A pseudo-terminal with its slave's name.
-struct Device {
-  Descriptor master;
-  // Held until the driver has it as its controlling terminal: a terminal of
-  // a session of its own, which wine's server, opening it for the driver,
-  // can then not take for its own.
-  Descriptor slave;
-  std::string name;
-};
-
-// A raw terminal: what the program writes arrives as it was written.
-Device OpenDevice() {
-  Device device;
-  device.master = Private(posix_openpt(O_RDWR | O_NOCTTY));
-  const int master = device.master.Get();
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    throw SystemFailure("posix_openpt");
-  }
-  device.name = ptsname(master);
-  device.slave = Private(open(device.name.c_str(), O_RDWR | O_NOCTTY));
-  termios settings;
-  if (!device.slave.IsOpen() || tcgetattr(device.slave.Get(), &settings) != 0) {
-    throw SystemFailure("pty slave");
-  }
-  cfmakeraw(&settings);
-  if (tcsetattr(device.slave.Get(), TCSANOW, &settings) != 0) throw SystemFailure("tcsetattr");
-  return device;
+// A raw pseudo-terminal, so that what the program writes arrives as it was
+// written. Its slave is held until the driver has it as its controlling
+// terminal: a terminal of a session of its own, which wine's server,
+// opening it for the driver, can then not take for its own.
+PseudoTerminal OpenDevice() {
+  return OpenPseudoTerminal([](termios& settings) { cfmakeraw(&settings); });
 }
 
 // All that reaches `master` until every holder of the slave has closed it
@@ -79,11 +57,11 @@ Verdict DriverVerdict(std::optional<int> status) {
 
 Verdict RunWithErrorDevice(const std::vector<std::string>& command, const std::string& casePath) {
   const std::string expected = PlatformGolden(casePath, ".err");
-  Device device = OpenDevice();
+  PseudoTerminal device = OpenDevice();
   const Clock::time_point deadline = Clock::now() + kWatchdog;
   // Wine names / as its drive Z:.
-  Child driver(
-      {command, {0, 1, 2}, device.slave.Get(), {{"E2E_ERROR_DEVICE", "Z:" + device.name}}});
+  const std::string name = ptsname(device.master.Get());
+  Child driver({command, {0, 1, 2}, device.slave.Get(), {{"E2E_ERROR_DEVICE", "Z:" + name}}});
   device.slave.Close();
   // A report fits the terminal's buffer, so it waits there until the end.
   const Verdict verdict = DriverVerdict(driver.Await(deadline));

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -52,6 +53,24 @@ Pipe MakePipe() {
   int ends[2];
   if (pipe(ends) != 0) throw SystemFailure("pipe");
   return {Private(ends[0]), Private(ends[1])};
+}
+
+PseudoTerminal OpenPseudoTerminal(const std::function<void(termios&)>& configure) {
+  PseudoTerminal terminal;
+  terminal.master = Private(posix_openpt(O_RDWR | O_NOCTTY));
+  const int master = terminal.master.Get();
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw SystemFailure("posix_openpt");
+  }
+  terminal.slave = Private(open(ptsname(master), O_RDWR | O_NOCTTY));
+  if (!terminal.slave.IsOpen() || tcgetattr(terminal.slave.Get(), &terminal.settings) != 0) {
+    throw SystemFailure("pty slave");
+  }
+  configure(terminal.settings);
+  if (tcsetattr(terminal.slave.Get(), TCSANOW, &terminal.settings) != 0) {
+    throw SystemFailure("tcsetattr");
+  }
+  return terminal;
 }
 
 std::vector<std::string> ProgramCommand(const std::string& program) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,20 @@ struct Pipe {
 
 // Makes a pipe; a failure breaks the case.
 Pipe MakePipe();
+
+// A pseudo-terminal: both ends private to the runner, and the settings its
+// slave was given.
+struct PseudoTerminal {
+  Descriptor master;
+  // Held until the child has it, so that the master never sees a terminal
+  // with nobody on the other side before the start.
+  Descriptor slave;
+  termios settings;
+};
+
+// Opens a pseudo-terminal whose slave has the settings that `configure`
+// makes of the system's defaults; a failure breaks the case.
+PseudoTerminal OpenPseudoTerminal(const std::function<void(termios&)>& configure);
 
 // A change to the child's environment: `value` set, or the variable removed.
 struct EnvironmentChange {

@@ -343,12 +343,10 @@ bool AwaitWaiting(Screen& screen, const Typing& typing, pid_t pid, int master,
   }
 }
 
-// The pseudo-terminal of a run.
+// The pseudo-terminal of a run, with the characters that type its
+// end of file and its interrupt.
 struct Terminal {
-  Descriptor master;
-  // Held until the child has it, so that the master never sees a terminal
-  // with nobody on the other side before the start.
-  Descriptor slave;
+  PseudoTerminal pty;
   char endOfFile = 0;
   char interrupt = 0;
 };
@@ -368,23 +366,14 @@ void Configure(const TerminalMode& mode, termios& settings) {
 
 Terminal OpenTerminal(const TerminalMode& mode) {
   Terminal terminal;
-  terminal.master = Private(posix_openpt(O_RDWR | O_NOCTTY));
-  const int master = terminal.master.Get();
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    throw SystemFailure("posix_openpt");
-  }
-  terminal.slave = Private(open(ptsname(master), O_RDWR | O_NOCTTY));
-  termios settings;
-  if (!terminal.slave.IsOpen() || tcgetattr(terminal.slave.Get(), &settings) != 0) {
-    throw SystemFailure("pty slave");
-  }
-  Configure(mode, settings);
-  if (tcsetattr(terminal.slave.Get(), TCSANOW, &settings) != 0) throw SystemFailure("tcsetattr");
+  terminal.pty = OpenPseudoTerminal([&mode](termios& settings) { Configure(mode, settings); });
   // Wide, so that no console in between breaks a long line.
   const winsize size = {50, 4000, 0, 0};
-  if (mode.asPerson && ioctl(master, TIOCSWINSZ, &size) != 0) throw SystemFailure("TIOCSWINSZ");
-  terminal.endOfFile = static_cast<char>(settings.c_cc[VEOF]);
-  terminal.interrupt = static_cast<char>(settings.c_cc[VINTR]);
+  if (mode.asPerson && ioctl(terminal.pty.master.Get(), TIOCSWINSZ, &size) != 0) {
+    throw SystemFailure("TIOCSWINSZ");
+  }
+  terminal.endOfFile = static_cast<char>(terminal.pty.settings.c_cc[VEOF]);
+  terminal.interrupt = static_cast<char>(terminal.pty.settings.c_cc[VINTR]);
   return terminal;
 }
 
@@ -436,15 +425,15 @@ bool PlayKernelStep(Step::Kind kind, Session& session) {
   switch (kind) {
     case Step::kEof:
       session.typing.Record(session.child.Pid(), 1);
-      return SendAll(session.terminal.master.Get(),
+      return SendAll(session.terminal.pty.master.Get(),
                      std::string_view(&session.terminal.endOfFile, 1));
     case Step::kInterrupt:
       // The line discipline turns it into SIGINT and drops what was typed.
-      return SendAll(session.terminal.master.Get(),
+      return SendAll(session.terminal.pty.master.Get(),
                      std::string_view(&session.terminal.interrupt, 1));
     case Step::kHangup:
       // With the master closed, the kernel hangs the terminal up.
-      session.terminal.master.Close();
+      session.terminal.pty.master.Close();
       session.screen.MarkHungUp();
       return true;
     default:
@@ -454,7 +443,7 @@ bool PlayKernelStep(Step::Kind kind, Session& session) {
 
 // Plays one step; false when it fails, which is reported.
 bool PlayStep(const Step& step, Session& session) {
-  const int master = session.terminal.master.Get();
+  const int master = session.terminal.pty.master.Get();
   const pid_t pid = session.child.Pid();
   const bool wine = session.mode.wineConsole;
   switch (step.kind) {
@@ -502,7 +491,7 @@ Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& comm
                   const std::string& casePath) {
   const Script script = ParseScript(casePath + ".pty");
   Terminal terminal = OpenTerminal(mode);
-  const int slave = terminal.slave.Get();
+  const int slave = terminal.pty.slave.Get();
   std::vector<EnvironmentChange> environment = ModeEnvironment(mode);
   environment.insert(environment.end(), script.environment.begin(), script.environment.end());
 
@@ -512,9 +501,9 @@ Verdict RunScript(const TerminalMode& mode, const std::vector<std::string>& comm
   OffTerminal offTerminal(mode.wires, casePath);
   const Clock::time_point deadline = Clock::now() + kWatchdog;
   Child child({command, offTerminal.ChildFds(slave), slave, environment, mode.ignoresHangup});
-  terminal.slave.Close();
+  terminal.pty.slave.Close();
   offTerminal.Started();
-  Screen screen(terminal.master.Get(), mode.wineConsole, deadline);
+  Screen screen(terminal.pty.master.Get(), mode.wineConsole, deadline);
   Session session{mode, screen, terminal, child, deadline, {}};
   if (!Play(script, session)) {
     if (screen.TimedOut()) child.KillForHang();
