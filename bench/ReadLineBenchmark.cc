@@ -13,6 +13,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
+#include "shared/UTypes.h"
 #include "tests/support/MemoryDevices.h"
 
 namespace {
@@ -38,7 +39,8 @@ void ReadLine(benchmark::State& state) {
     testing_support::MemorySource source(line);
     runtime::InputStream input(source);
     const auto start = std::chrono::steady_clock::now();
-    std::string text;
+    // The sentence's own type, as pairmask reads it.
+    ByteString text;
     input.ReadLine(text, std::numeric_limits<std::size_t>::max());
     benchmark::DoNotOptimize(text.data());
     const auto stop = std::chrono::steady_clock::now();

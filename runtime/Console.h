@@ -70,9 +70,12 @@ requires(!std::same_as<Integer, bool>) void Take(InputStream& in, Integer& value
   // A narrower variable keeps the low bits of the 32-bit value read.
   value = static_cast<Integer>(in.ReadInteger());
 }
-inline void Take(InputStream& in, std::string& text) {
-  in.ReadLine(text, std::numeric_limits<std::size_t>::max());
+template <typename Text>
+requires requires(Text& text, const char* data, std::size_t size) {
+  text.clear();
+  text.append(data, size);
 }
+void Take(InputStream& in, Text& text) { in.ReadLine(text, std::numeric_limits<std::size_t>::max()); }
 template <std::size_t Capacity>
 void Take(InputStream& in, BoundedText<Capacity>& bounded) {
   in.ReadLine(bounded.text, Capacity);

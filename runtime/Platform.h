@@ -79,9 +79,4 @@ std::string_view ModuleName();
 // The offset of a code address from the executable's load address.
 std::uint32_t ImageOffset(const void* address);
 
-// Advises the system that the `size` bytes at `data`, a large buffer about to
-// be filled once, may be backed by large pages; only a hint, which a system
-// may ignore.
-void AdviseLargeBuffer(void* data, std::size_t size);
-
 }  // namespace runtime

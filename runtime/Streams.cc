@@ -12,7 +12,6 @@
 #include "runtime/Compiler.h"
 #include "runtime/Errors.h"
 #include "runtime/IntegerTokens.h"
-#include "runtime/LineBuilder.h"
 
 namespace runtime {
 namespace {
@@ -218,29 +217,26 @@ std::int32_t InputStream::ReadLongInteger() {
   return TokenValue(std::string_view(token, length));
 }
 
-void InputStream::ReadLine(std::string& text, std::size_t limit) {
-  LineBuilder line;
-  std::size_t taken = 0;
-  while (Peek() >= 0) {
-    const char* const begin = buffer_ + position_;
-    const char* const bufferEnd = buffer_ + length_;
-    const char* const end = begin + std::min(length_ - position_, limit - taken);
-    const char* const stop = FindLineStop(buffer_, begin, end);
-    const auto run = static_cast<std::size_t>(stop - begin);
-    line.Append(begin, run);
-    taken += run;
-    position_ += run;
-    if (stop == bufferEnd) continue;
-    if (*stop == '\r') {
-      // A CR is never text: alone it is dropped, before LF it is the line end.
-      ++position_;
-      continue;
-    }
-    // A line feed or a full text: what follows stays unread. A 0x1A is
-    // left for Peek, which ends the input on it.
-    if (*stop != kEndOfInput) break;
+// One step of a line read: `run` gets the line's next bytes in the buffer,
+// at most `room` of them (perhaps none), and the result tells whether the
+// line goes on past them.
+bool InputStream::TakeLineRun(std::string_view& run, std::size_t room) {
+  if (Peek() < 0) return false;
+  const char* const begin = buffer_ + position_;
+  const char* const bufferEnd = buffer_ + length_;
+  const char* const end = begin + std::min(length_ - position_, room);
+  const char* const stop = FindLineStop(buffer_, begin, end);
+  run = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  position_ += run.size();
+  if (stop == bufferEnd) return true;
+  if (*stop == '\r') {
+    // A CR is never text: alone it is dropped, before LF it is the line end.
+    ++position_;
+    return true;
   }
-  line.MoveTo(text);
+  // A line feed or a full text: what follows stays unread. A 0x1A is left
+  // for Peek, which ends the input on it.
+  return *stop == kEndOfInput;
 }
 
 void InputStream::FinishLine() {

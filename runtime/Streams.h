@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "runtime/Platform.h"
@@ -20,8 +19,20 @@ class InputStream {
   explicit InputStream(ByteSource& source);
   // Reads one integer token, delivering 0 at end of input or on a bad token.
   std::int32_t ReadInteger();
-  // Replaces `text` with the rest of the line, at most `limit` bytes of it.
-  void ReadLine(std::string& text, std::size_t limit);
+  // Replaces `text`, a std::string or anything with its clear() and
+  // append(data, size), with the rest of the line, at most `limit` bytes of it.
+  template <typename Text>
+  void ReadLine(Text& text, std::size_t limit) {
+    text.clear();
+    std::size_t taken = 0;
+    bool goesOn = true;
+    while (goesOn) {
+      std::string_view run;
+      goesOn = TakeLineRun(run, limit - taken);
+      text.append(run.data(), run.size());
+      taken += run.size();
+    }
+  }
   // Discards input up to and including the next line feed.
   void FinishLine();
 
@@ -40,6 +51,7 @@ class InputStream {
   static constexpr std::size_t kLoadRoom = 16;
 
   int Peek();
+  bool TakeLineRun(std::string_view& run, std::size_t room);
   bool Refill();
   bool RefillKeeping();
   void MarkBlockEnd();

@@ -8,7 +8,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,19 +163,6 @@ std::string_view ModuleName() {
 
 std::uint32_t ImageOffset(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - LoadAddress());
-}
-
-void AdviseLargeBuffer(void* data, std::size_t size) {
-  // Transparent huge pages, where the system offers them on request: the
-  // line is then faulted in 2 MiB at a time rather than 4 KiB. The advice
-  // takes whole pages, so only those inside the buffer are named; a refusal
-  // (no such pages here) changes nothing.
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + page - 1) / page * page;
-  const std::uintptr_t last = (begin + size) / page * page;
-  if (last <= first) return;
-  static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
 }
 
 }  // namespace runtime

@@ -308,8 +308,4 @@ std::uint32_t ImageOffset(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
 }
 
-// Large pages on Windows need a privilege that a console program lacks, so
-// the advice is not passed on.
-void AdviseLargeBuffer(void* /*data*/, std::size_t /*size*/) {}
-
 }  // namespace runtime
