@@ -10,7 +10,7 @@
 #include "shared/UTypes.h"
 
 using runtime::BoundedText;
-using runtime::Read;
+using runtime::ReadEach;
 using runtime::ReadLn;
 using runtime::Write;
 using runtime::WriteLn;
@@ -59,7 +59,8 @@ void InputCount(TDar& a, std::uint16_t& count) {
 
 void InputArray(TDar& a) {
   WriteLn(WinToDos(kElementsPrompt));
-  for (std::int32_t& value : a) Read(value);
+  // A Read statement for each element.
+  ReadEach(a);
 }
 
 void PrintResult(std::uint16_t maxRoot, std::uint8_t raises, std::uint16_t element) {

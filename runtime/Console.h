@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,17 @@ void Read(Items&... items) {
   InputStream& in = ConsoleInput();
   (console_detail::Take(in, items), ...);
   EndReadStatement();
+}
+
+// The statements Read(item) for each of `items` in turn, in one call: the
+// same bytes taken, the same refills, and the I/O check after each item.
+inline void ReadEach(std::span<std::int32_t> items) {
+  InputStream& in = ConsoleInput();
+  std::size_t done = 0;
+  while (done != items.size()) {
+    done += in.ReadIntegers(items.data() + done, items.size() - done);
+    EndReadStatement();
+  }
 }
 
 // The statement that reads its items and then finishes the line.

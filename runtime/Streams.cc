@@ -16,8 +16,9 @@
 namespace runtime {
 namespace {
 
-// The value of a token, or 0 with the pending error 106 for a bad one.
-std::int32_t TokenValue(std::string_view token) {
+// The value of a token, or 0 with the pending error 106 for a bad one; out of
+// line, so that the common path keeps no value of its own in memory.
+RUNTIME_NOINLINE std::int32_t TokenValue(std::string_view token) {
   std::int32_t value = 0;
   if (!ParseInteger(token, value)) {
     SetIoError(io_code::kInvalidNumericInput);
@@ -135,7 +136,7 @@ std::size_t InputStream::TakeToken(char* token) {
 // unread bytes end before a token has, the position is moved to where the
 // token starts, or to the end when none has started yet, for a refill that
 // keeps them; otherwise nothing changes.
-InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
+RUNTIME_ALWAYS_INLINE InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
   const std::size_t unread = length_ - position_;
   // Bytes past the unread ones are the block end's mark (MarkBlockEnd).
   const char* const window = buffer_ + position_;
@@ -167,7 +168,8 @@ InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
   return Scan::kRead;
 }
 
-std::int32_t InputStream::ReadInteger() {
+// ReadInteger, kept inline in both of its callers.
+RUNTIME_ALWAYS_INLINE std::int32_t InputStream::NextInteger() {
   if (ended_) return 0;
   std::int32_t value = 0;
   const Scan scan = ScanShortInteger(value);
@@ -175,6 +177,17 @@ std::int32_t InputStream::ReadInteger() {
     return value;
   }
   return ReadIntegerOnwards(scan);
+}
+
+std::int32_t InputStream::ReadInteger() { return NextInteger(); }
+
+// Performance-critical: rootmax's elements (bench_read_integers).
+std::size_t InputStream::ReadIntegers(std::int32_t* values, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    values[k] = NextInteger();
+    if (IoErrorPending()) return k + 1;
+  }
+  return count;
 }
 
 // The rest of ReadInteger after a first look found `scan`, kept apart so that

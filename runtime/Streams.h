@@ -19,6 +19,9 @@ class InputStream {
   explicit InputStream(ByteSource& source);
   // Reads one integer token, delivering 0 at end of input or on a bad token.
   std::int32_t ReadInteger();
+  // Reads into `values` as `count` calls of ReadInteger would, stopping after
+  // the first that leaves an I/O error pending; returns how many it read.
+  std::size_t ReadIntegers(std::int32_t* values, std::size_t count);
   // Replaces `text`, a std::string or anything with its clear() and
   // append(data, size), with the rest of the line, at most `limit` bytes of it.
   template <typename Text>
@@ -55,6 +58,7 @@ class InputStream {
   bool Refill();
   bool RefillKeeping();
   void MarkBlockEnd();
+  std::int32_t NextInteger();
   std::int32_t ReadRest();
   std::int32_t ReadIntegerOnwards(Scan scan);
   bool SkipSeparators();

@@ -248,6 +248,93 @@ TEST_F(ReadInteger, TableAtEveryOffsetOfAFullBuffer) {
   }
 }
 
+// What a run of integer reads left: the values, the first error and the
+// read it followed, the rest of the line, and what was taken from the source.
+struct IntegersOutcome {
+  std::vector<std::int32_t> values;
+  runtime::IoError code;
+  std::string rest;
+  std::size_t taken = 0;
+  std::size_t readCount = 0;
+};
+
+// Reads up to `count` integers from `input` one ReadInteger at a time, as
+// many Read statements do, stopping after the first that leaves an error.
+IntegersOutcome ReadOneByOne(const std::string& input, const std::vector<std::size_t>& chunks,
+                             std::size_t count) {
+  MemorySource source(input, chunks);
+  runtime::InputStream in(source);
+  IntegersOutcome outcome;
+  while (outcome.values.size() < count && !outcome.code) {
+    outcome.values.push_back(in.ReadInteger());
+    outcome.code = runtime::TakeIoError();
+  }
+  in.ReadLine(outcome.rest, kUnlimited);
+  outcome.taken = source.Taken();
+  outcome.readCount = source.ReadCount();
+  return outcome;
+}
+
+// The same through one ReadIntegers call.
+IntegersOutcome ReadAtOnce(const std::string& input, const std::vector<std::size_t>& chunks,
+                           std::size_t count) {
+  MemorySource source(input, chunks);
+  runtime::InputStream in(source);
+  IntegersOutcome outcome;
+  outcome.values.assign(count, -7);
+  outcome.values.resize(in.ReadIntegers(outcome.values.data(), count));
+  outcome.code = runtime::TakeIoError();
+  in.ReadLine(outcome.rest, kUnlimited);
+  outcome.taken = source.Taken();
+  outcome.readCount = source.ReadCount();
+  return outcome;
+}
+
+// Inputs of many tokens, blocks long, with a bad token or a 0x1A among them.
+std::vector<std::string> LongIntegerInputs() {
+  std::string plain;
+  for (int k = 0; k < 400; ++k) {
+    plain += std::to_string(k % 3 == 0 ? -k * 7919 : k * 104729 + 1000000000);
+    plain += k % 5 == 0 ? "\r\n" : " ";
+  }
+  std::string spaced;
+  for (int k = 0; k < 200; ++k) {
+    spaced.append(static_cast<std::size_t>(k % 19), ' ');
+    spaced += std::to_string(k) + "\t";
+  }
+  return {plain,
+          plain + "\n",
+          plain.substr(0, 1000) + " 12x4 " + plain.substr(1000),
+          plain.substr(0, 600) + " 99999999999 " + plain.substr(600),
+          plain.substr(0, 700) + "\x1A" + plain.substr(700),
+          spaced,
+          spaced.substr(0, 509) + "$7fffffff 0x10 +5 - " + spaced.substr(509)};
+}
+
+// A ReadIntegers call is that many ReadInteger calls that stop at the first
+// error: the same values, the same error after the same read, the same bytes
+// left for what comes next, and the same reads of the source.
+TEST_F(ReadInteger, ManyAtOnceAreThatManyReads) {
+  std::vector<std::string> inputs = LongIntegerInputs();
+  for (const IntegerRow& row : IntegerRows()) inputs.push_back(row.input);
+  for (const std::vector<std::size_t>& chunks : kChunkings) {
+    for (const std::string& input : inputs) {
+      for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3},
+                                      std::size_t{150}, std::size_t{1000}}) {
+        const IntegersOutcome expected = ReadOneByOne(input, chunks, count);
+        const IntegersOutcome actual = ReadAtOnce(input, chunks, count);
+        const std::string where = "input " + ShowBytes(input.substr(0, 60)) + "..., " +
+                                  std::to_string(count) + " reads, " + ShowChunks(chunks);
+        EXPECT_EQ(actual.values, expected.values) << where;
+        EXPECT_EQ(actual.code, expected.code) << where;
+        EXPECT_EQ(ShowBytes(actual.rest), ShowBytes(expected.rest)) << where;
+        EXPECT_EQ(actual.taken, expected.taken) << where;
+        EXPECT_EQ(actual.readCount, expected.readCount) << where;
+      }
+    }
+  }
+}
+
 enum class Op { kLine255, kLine, kFinish, kInteger };
 
 struct Step {
