@@ -76,7 +76,9 @@ requires requires(Text& text, const char* data, std::size_t size) {
   text.clear();
   text.append(data, size);
 }
-void Take(InputStream& in, Text& text) { in.ReadLine(text, std::numeric_limits<std::size_t>::max()); }
+void Take(InputStream& in, Text& text) {
+  in.ReadLine(text, std::numeric_limits<std::size_t>::max());
+}
 template <std::size_t Capacity>
 void Take(InputStream& in, BoundedText<Capacity>& bounded) {
   in.ReadLine(bounded.text, Capacity);

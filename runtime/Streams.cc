@@ -76,7 +76,7 @@ void InputStream::MarkBlockEnd() { std::memset(buffer_ + length_, 0xFF, kLoadRoo
 
 // Refills as Refill does, with the unread bytes, fewer than 16, moved in
 // front of the new block, where they stay unread at the end too.
-bool InputStream::RefillKeeping() {
+RUNTIME_ALWAYS_INLINE bool InputStream::RefillKeeping() {
   const std::size_t kept = length_ - position_;
   std::memmove(buffer_ + kCarryRoom - byte_scan::kWidth, buffer_ + length_ - byte_scan::kWidth,
                byte_scan::kWidth);
@@ -168,8 +168,18 @@ RUNTIME_ALWAYS_INLINE InputStream::Scan InputStream::ScanShortInteger(std::int32
   return Scan::kRead;
 }
 
-// ReadInteger, kept inline in both of its callers.
-RUNTIME_ALWAYS_INLINE std::int32_t InputStream::NextInteger() {
+// The rest of a read after a first look found `scan` (and, when it read a
+// token, `value`). Each refill is the one that the general path would make
+// there too; the token is then looked at again in front of the new block.
+RUNTIME_ALWAYS_INLINE std::int32_t InputStream::FinishInteger(Scan scan, std::int32_t value) {
+  while (scan == Scan::kCarry) {
+    if (!RefillKeeping()) return ReadRest();
+    scan = ScanShortInteger(value);
+  }
+  return scan == Scan::kRead ? value : ReadLongInteger();
+}
+
+std::int32_t InputStream::ReadInteger() {
   if (ended_) return 0;
   std::int32_t value = 0;
   const Scan scan = ScanShortInteger(value);
@@ -179,29 +189,65 @@ RUNTIME_ALWAYS_INLINE std::int32_t InputStream::NextInteger() {
   return ReadIntegerOnwards(scan);
 }
 
-std::int32_t InputStream::ReadInteger() { return NextInteger(); }
-
-// Performance-critical: rootmax's elements (bench_read_integers).
-std::size_t InputStream::ReadIntegers(std::int32_t* values, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    values[k] = NextInteger();
-    if (IoErrorPending()) return k + 1;
-  }
-  return count;
+// The rest of ReadInteger, kept apart so that its common case needs no
+// registers saved.
+RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
+  return FinishInteger(scan, 0);
 }
 
-// The rest of ReadInteger after a first look found `scan`, kept apart so that
-// its common case needs no registers saved. Each refill is the one that the
-// general path would make there too; the token is then looked at again in
-// front of the new block.
-RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
-  for (;;) {
-    if (scan == Scan::kElsewise) return ReadLongInteger();
-    if (!RefillKeeping()) return ReadRest();
-    std::int32_t value = 0;
-    scan = ScanShortInteger(value);
-    if (scan == Scan::kRead) return value;
+// Reads up to `count` tokens that ScanShortInteger would read in one step
+// and ParseShortDecimal convert, and stops before the first other one, where
+// ScanShortInteger then starts; returns how many it read. The position stays
+// in a register meanwhile, and no such token can leave an error.
+RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadShortIntegers(std::int32_t* values,
+                                                                 std::size_t count) {
+  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
+  const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
+  std::size_t position = position_;
+  std::size_t k = 0;
+  for (; k != count; ++k) {
+    const char* const window = buffer_ + position;
+    const byte_scan::Bytes16 bytes = byte_scan::Load(window);
+    const unsigned separators = byte_scan::Bits(byte_scan::AtMost(bytes, highest));
+    const unsigned ends = byte_scan::Bits(byte_scan::Equal(bytes, endOfInput));
+    const auto start =
+        static_cast<std::size_t>(std::countr_zero((~separators & 0xFFFFu) | ends | 1u << 16));
+    const unsigned after = separators & ~0u << start;
+    // As in ScanShortInteger: past the unread bytes lies the block end's
+    // mark, which ends no token. A 0x1A, a separator, at `start` makes an
+    // empty token, which ParseShortDecimal refuses.
+    if (after == 0) break;
+    const auto stop = static_cast<std::size_t>(std::countr_zero(after));
+    if (!ParseShortDecimal(window + start, stop - start, values[k])) break;
+    position += stop;
   }
+  position_ = position;
+  return k;
+}
+
+// Performance-critical: rootmax's elements (bench_read_integers). The common
+// tokens go through ReadShortIntegers, the one after them through the same
+// steps as ReadInteger, with its refills in line: the block's end cuts a
+// token in almost every block, and each return up the stack from the system
+// call is mispredicted. The check follows every token that could leave an
+// error; one pending before the call stops it after the first token.
+std::size_t InputStream::ReadIntegers(std::int32_t* values, std::size_t count) {
+  std::size_t k = 0;
+  while (k != count) {
+    if (ended_) {
+      values[k++] = 0;
+    } else {
+      if (!IoErrorPending()) {
+        k += ReadShortIntegers(values + k, count - k);
+        if (k == count) break;
+      }
+      std::int32_t value = 0;
+      const Scan scan = ScanShortInteger(value);
+      values[k++] = FinishInteger(scan, value);
+    }
+    if (IoErrorPending()) return k;
+  }
+  return count;
 }
 
 // At the end a token begun is read as it stands.

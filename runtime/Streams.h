@@ -58,7 +58,8 @@ class InputStream {
   bool Refill();
   bool RefillKeeping();
   void MarkBlockEnd();
-  std::int32_t NextInteger();
+  std::int32_t FinishInteger(Scan scan, std::int32_t value);
+  std::size_t ReadShortIntegers(std::int32_t* values, std::size_t count);
   std::int32_t ReadRest();
   std::int32_t ReadIntegerOnwards(Scan scan);
   bool SkipSeparators();

@@ -94,8 +94,9 @@ class ByteString {
   }
   // Whether a text holds the bytes of anything that views as bytes.
   template <typename Text>
-  requires(!std::same_as<Text, ByteString> && std::convertible_to<const Text&, std::string_view>)
-  friend bool operator==(const ByteString& left, const Text& right) noexcept {
+  requires(!std::same_as<Text, ByteString> &&
+           std::convertible_to<const Text&, std::string_view>) friend bool
+  operator==(const ByteString& left, const Text& right) noexcept {
     return std::string_view(left) == std::string_view(right);
   }
 

@@ -91,7 +91,7 @@ TEST(ByteString, CopiesAreValuesOfTheirOwn) {
   ByteString moved = std::move(constructed);
   EXPECT_EQ(moved.size(), original.size());
   EXPECT_EQ(moved[0], '*');
-  EXPECT_TRUE(constructed.empty());  // NOLINT(bugprone-use-after-move): the state is promised
+  EXPECT_TRUE(constructed.empty());
   constructed += "again";
   EXPECT_EQ(constructed, "again");
 

@@ -319,8 +319,8 @@ TEST_F(ReadInteger, ManyAtOnceAreThatManyReads) {
   for (const IntegerRow& row : IntegerRows()) inputs.push_back(row.input);
   for (const std::vector<std::size_t>& chunks : kChunkings) {
     for (const std::string& input : inputs) {
-      for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3},
-                                      std::size_t{150}, std::size_t{1000}}) {
+      for (const std::size_t count :
+           {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{150}, std::size_t{1000}}) {
         const IntegersOutcome expected = ReadOneByOne(input, chunks, count);
         const IntegersOutcome actual = ReadAtOnce(input, chunks, count);
         const std::string where = "input " + ShowBytes(input.substr(0, 60)) + "..., " +
