@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
@@ -48,7 +49,27 @@ void ReadIntegers(benchmark::State& state, Make make) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// The same pass in one ReadIntegers call, as rootmax reads its elements.
+template <typename Make>
+void ReadIntegersAtOnce(benchmark::State& state, Make make) {
+  const std::string text = make();
+  std::vector<std::int32_t> values(kLargestCount);
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing_support::MemorySource source(text);
+    runtime::InputStream input(source);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(input.ReadIntegers(values.data(), values.size()));
+    benchmark::DoNotOptimize(values.data());
+  }
+  if (runtime::TakeIoError() != 0) state.SkipWithError("a read left an I/O error");
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kLargestCount));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 BENCHMARK_CAPTURE(ReadIntegers, large, Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadIntegers, negative, Negative)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadIntegersAtOnce, large, Large)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadIntegersAtOnce, negative, Negative)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -95,6 +95,8 @@ class OutputStream {
   void Flush();
 
  private:
+  void Deliver(const char* data, std::size_t size);
+
   ByteSink& sink_;
   char buffer_[kStreamBufferSize];
   std::size_t length_ = 0;
