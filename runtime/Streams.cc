@@ -318,13 +318,6 @@ OutputStream::OutputStream(ByteSink& sink) : sink_(sink), isConsole_(sink.IsCons
 void OutputStream::WriteText(std::string_view text) {
   // After a refusal nothing more can reach the device, so nothing is kept.
   while (!text.empty() && !refused_) {
-    // A whole block with nothing before it goes out from where it stands:
-    // the same write that copying it into the buffer would make.
-    if (length_ == 0 && text.size() >= kStreamBufferSize) {
-      Deliver(text.data(), kStreamBufferSize);
-      text.remove_prefix(kStreamBufferSize);
-      continue;
-    }
     const std::size_t room = kStreamBufferSize - length_;
     const std::size_t size = std::min(room, text.size());
     std::memcpy(buffer_ + length_, text.data(), size);
@@ -361,12 +354,7 @@ void OutputStream::EndStatement() {
 void OutputStream::Flush() {
   const std::size_t length = std::exchange(length_, 0);
   if (length == 0 || refused_) return;
-  Deliver(buffer_, length);
-}
-
-// Writes `size` bytes at `data`; a refusal closes the stream.
-void OutputStream::Deliver(const char* data, std::size_t size) {
-  const IoError code = sink_.Write(data, size);
+  const IoError code = sink_.Write(buffer_, length);
   if (!code) return;
   refused_ = true;
   SetIoError(code);

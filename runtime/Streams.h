@@ -95,8 +95,6 @@ class OutputStream {
   void Flush();
 
  private:
-  void Deliver(const char* data, std::size_t size);
-
   ByteSink& sink_;
   char buffer_[kStreamBufferSize];
   std::size_t length_ = 0;
