@@ -50,7 +50,7 @@ bool ParseHex(std::string_view digits, bool negative, std::int32_t& value) {
 // shrinks as digits are added, so it is checked against the limit as it goes.
 bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
   if (digits.empty()) return false;
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  const std::uint64_t limit = DecimalLimit(negative);
   std::uint64_t magnitude = 0;
   const char* at = digits.data();
   const char* const end = at + digits.size();

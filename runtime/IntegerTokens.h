@@ -15,6 +15,11 @@ inline constexpr char kEndOfInput = '\x1A';
 // Every byte up to the blank separates integer tokens.
 inline constexpr int kHighestSeparator = 0x20;
 
+// The largest magnitude a decimal token of that sign may have in 32 bits.
+inline constexpr std::uint64_t DecimalLimit(bool negative) {
+  return negative ? 2147483648u : 2147483647u;
+}
+
 // The value of an integer token: an optional sign, then decimal digits, or a
 // hexadecimal prefix ("$", "x", "X", "0x", "0X") and at most eight
 // significant hexadecimal digits, a 32-bit pattern that the sign negates.
@@ -31,7 +36,7 @@ inline bool ParseShortDecimal(const char* token, std::size_t length, std::int32_
   std::uint64_t magnitude = 0;
   if (length == sign ||
       !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
-      magnitude > (negative ? 2147483648u : 2147483647u)) {
+      magnitude > DecimalLimit(negative)) {
     return false;
   }
   value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
