@@ -87,12 +87,19 @@ bool IsSet(const char* name) {
 // not installed, as on a bare system, in a container or over ssh) a terminal
 // is taken as UTF-8, of which that locale's ASCII is a part; only LC_ALL set
 // to C or POSIX keeps the raw CP866 bytes, the way to a CP866 console.
-const char* LocaleCharset() {
+const char* ChooseLocaleCharset() {
   const char* const locale = setlocale(LC_CTYPE, "");
   const bool chosen =
       locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
   if (!chosen && !IsSet("LC_ALL")) return "UTF-8";
   return nl_langinfo(CODESET);
+}
+
+// The terminals' character set, chosen once: the module name and the
+// streams both ask, and nothing sets the locale again.
+const char* LocaleCharset() {
+  static const char* const charset = ChooseLocaleCharset();
+  return charset;
 }
 
 // The three standard streams, opened together on the console's first use.
