@@ -1,6 +1,7 @@
 #include "runtime/Streams.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,20 @@ const char* FindLineStop(const char* readable, const char* begin, const char* en
         Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)), Equal(bytes, endOfInput)));
   });
 }
+
+// Bits of the bytes of a block slot, one a byte, the first byte's lowest.
+using BlockBits = std::array<std::uint64_t, 2>;
+
+// For each count n of a block slot's bytes, the bits of its first n bytes:
+// looked up, since worked out they cost a third of a block's scan.
+constexpr std::array<BlockBits, kStreamBufferSize + 1> MakeFirstBytes() {
+  std::array<BlockBits, kStreamBufferSize + 1> table{};
+  for (std::size_t n = 0; n != table.size(); ++n) {
+    for (std::size_t bit = 0; bit != n; ++bit) table[n][bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  return table;
+}
+constexpr auto kFirstBytes = MakeFirstBytes();
 
 }  // namespace
 
@@ -196,37 +211,108 @@ RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
 }
 
 // Reads up to `count` tokens that ScanShortInteger would read in one step
-// and ParseShortDecimal convert, and stops before the first other one, where
-// ScanShortInteger then starts; returns how many it read. The position stays
-// in a register meanwhile, and no such token can leave an error.
-RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadShortIntegers(std::int32_t* values,
+// and ParseShortDecimal convert, block by block, and stops before the first
+// other one, where ScanShortInteger then starts; returns how many it read.
+// Each block's separators are found at once, and each token from the
+// separator after it, so that no token waits on the one before it. A token
+// that the block's end cuts is carried in front of the next block, with the
+// refill that ScanShortInteger's carry would make, and read there; at the
+// end of the input it is read as it stands. No other token can leave an
+// error.
+RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* values,
                                                                  std::size_t count) {
+  static_assert(kCarryRoom == byte_scan::kWidth && kStreamBufferSize == 128);
   const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
   const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
-  std::size_t position = position_;
   std::size_t k = 0;
-  for (; k != count; ++k) {
-    const char* const window = buffer_ + position;
-    const byte_scan::Bytes16 bytes = byte_scan::Load(window);
-    const unsigned separators = byte_scan::Bits(byte_scan::AtMost(bytes, highest));
-    const unsigned ends = byte_scan::Bits(byte_scan::Equal(bytes, endOfInput));
-    const auto start =
-        static_cast<std::size_t>(std::countr_zero((~separators & 0xFFFFu) | ends | 1u << 16));
-    const unsigned after = separators & ~0u << start;
-    // As in ScanShortInteger: past the unread bytes lies the block end's
-    // mark, which ends no token. A 0x1A, a separator, at `start` makes an
-    // empty token, which ParseShortDecimal refuses.
-    if (after == 0) break;
-    const auto stop = static_cast<std::size_t>(std::countr_zero(after));
-    if (!ParseShortDecimal(window + start, stop - start, values[k])) break;
-    position += stop;
+  for (;;) {
+    // Whatever stands before the position, a token starts there: the byte
+    // before it is consumed, and is made a separator.
+    buffer_[position_ - 1] = ' ';
+    // The block slot's separators; the byte before the slot's is the carry
+    // room's last, a token's byte whenever the position lies in front.
+    BlockBits separators{};
+    const auto bitsOf = [&](std::size_t chunk) {
+      return std::uint64_t{byte_scan::Bits(
+          byte_scan::AtMost(byte_scan::Load(buffer_ + chunk * byte_scan::kWidth), highest))};
+    };
+    byte_scan::Bytes16 ends = byte_scan::Splat(0);
+    for (std::size_t chunk = 1; chunk != sizeof buffer_ / byte_scan::kWidth - 1; ++chunk) {
+      const byte_scan::Bytes16 bytes = byte_scan::Load(buffer_ + chunk * byte_scan::kWidth);
+      separators[(chunk - 1) / 4] |= std::uint64_t{byte_scan::Bits(byte_scan::AtMost(bytes, highest))}
+                                     << ((chunk - 1) % 4 * byte_scan::kWidth);
+      ends = byte_scan::Or(ends, byte_scan::Equal(bytes, endOfInput));
+    }
+    const std::uint64_t carryRoomEnd = bitsOf(0) >> 15;
+    // Tokens count whose separator after them lies in the block with no
+    // 0x1A before it; the first look takes in stale bytes past the block.
+    std::size_t last = length_;
+    bool endsInput = false;
+    if (byte_scan::Bits(ends) != 0) [[unlikely]] {
+      const char* const found = std::find(buffer_ + position_, buffer_ + length_, kEndOfInput);
+      endsInput = found != buffer_ + length_;
+      if (endsInput) last = static_cast<std::size_t>(found - buffer_) + 1;
+    }
+    const BlockBits& inBlock = kFirstBytes[last - kCarryRoom];
+    const BlockBits& consumed = kFirstBytes[std::max(position_, kCarryRoom) - kCarryRoom];
+    const BlockBits& notAfter = kFirstBytes[std::max(position_ + 1, kCarryRoom) - kCarryRoom];
+    const BlockBits& filled = kFirstBytes[length_ - kCarryRoom];
+    // The separators after an unread token, and one past the last unread
+    // separator, where a token that the block's end cuts starts.
+    BlockBits afters{};
+    std::size_t tail = position_;
+    for (std::size_t word = 0; word != afters.size(); ++word) {
+      const std::uint64_t before = word == 0 ? carryRoomEnd : separators[0] >> 63;
+      afters[word] =
+          separators[word] & ~(separators[word] << 1 | before) & inBlock[word] & ~notAfter[word];
+      const std::uint64_t unreadSeparators = separators[word] & filled[word] & ~consumed[word];
+      if (unreadSeparators != 0) {
+        tail = kCarryRoom + word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(unreadSeparators));
+      }
+    }
+    std::size_t position = position_;
+    std::uint64_t bits = afters[0];
+    std::uint64_t next = afters[1];
+    std::size_t base = kCarryRoom;
+    for (;;) {
+      if (k == count) {
+        position_ = position;
+        return k;
+      }
+      if (bits == 0) {
+        bits = std::exchange(next, 0);
+        base += 64;
+        if (bits == 0) break;
+      }
+      const std::size_t after = base + static_cast<std::size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      // The token is the run of other bytes before the separator, of which
+      // a window of 16 holds 15; 16 stands for a run that long or longer.
+      const char* const window = buffer_ + after - byte_scan::kWidth;
+      const unsigned before = byte_scan::Bits(byte_scan::AtMost(byte_scan::Load(window), highest));
+      const auto length = static_cast<std::size_t>(std::countl_zero(before << 1 | 1u)) - 15;
+      if (length == byte_scan::kWidth ||
+          !ParseShortDecimal(buffer_ + after - length, length, values[k])) {
+        position_ = position;
+        return k;
+      }
+      position = after;
+      ++k;
+    }
+    // No more whole tokens: what is left is separators and perhaps a token
+    // cut by the end, carried when it is short, as ScanShortInteger would.
+    position_ = position;
+    if (endsInput || length_ - tail >= byte_scan::kWidth) return k;
+    position_ = tail;
+    if (!RefillKeeping()) {
+      values[k] = ReadRest();
+      return k + 1;
+    }
   }
-  position_ = position;
-  return k;
 }
 
 // Performance-critical: rootmax's elements (bench_read_integers). The common
-// tokens go through ReadShortIntegers, the one after them through the same
+// tokens go through ReadBlockIntegers, the one after them through the same
 // steps as ReadInteger, with its refills in line: the block's end cuts a
 // token in almost every block, and each return up the stack from the system
 // call is mispredicted. The check follows every token that could leave an
@@ -237,13 +323,15 @@ std::size_t InputStream::ReadIntegers(std::int32_t* values, std::size_t count) {
     if (ended_) {
       values[k++] = 0;
     } else {
-      if (!IoErrorPending()) {
-        k += ReadShortIntegers(values + k, count - k);
-        if (k == count) break;
+      const bool clear = !IoErrorPending();
+      if (clear) k += ReadBlockIntegers(values + k, count - k);
+      // Unless it has read them all, or the rest at the end of the input,
+      // the block read has stopped at a token for the general path.
+      if (!clear || (k != count && !ended_)) {
+        std::int32_t value = 0;
+        const Scan scan = ScanShortInteger(value);
+        values[k++] = FinishInteger(scan, value);
       }
-      std::int32_t value = 0;
-      const Scan scan = ScanShortInteger(value);
-      values[k++] = FinishInteger(scan, value);
     }
     if (IoErrorPending()) return k;
   }

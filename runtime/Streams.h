@@ -59,7 +59,7 @@ class InputStream {
   bool RefillKeeping();
   void MarkBlockEnd();
   std::int32_t FinishInteger(Scan scan, std::int32_t value);
-  std::size_t ReadShortIntegers(std::int32_t* values, std::size_t count);
+  std::size_t ReadBlockIntegers(std::int32_t* values, std::size_t count);
   std::int32_t ReadRest();
   std::int32_t ReadIntegerOnwards(Scan scan);
   bool SkipSeparators();
