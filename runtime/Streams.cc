@@ -232,18 +232,16 @@ RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* v
     // The block slot's separators; the byte before the slot's is the carry
     // room's last, a token's byte whenever the position lies in front.
     BlockBits separators{};
-    const auto bitsOf = [&](std::size_t chunk) {
-      return std::uint64_t{byte_scan::Bits(
-          byte_scan::AtMost(byte_scan::Load(buffer_ + chunk * byte_scan::kWidth), highest))};
-    };
     byte_scan::Bytes16 ends = byte_scan::Splat(0);
     for (std::size_t chunk = 1; chunk != sizeof buffer_ / byte_scan::kWidth - 1; ++chunk) {
       const byte_scan::Bytes16 bytes = byte_scan::Load(buffer_ + chunk * byte_scan::kWidth);
-      separators[(chunk - 1) / 4] |= std::uint64_t{byte_scan::Bits(byte_scan::AtMost(bytes, highest))}
-                                     << ((chunk - 1) % 4 * byte_scan::kWidth);
+      separators[(chunk - 1) / 4] |=
+          std::uint64_t{byte_scan::Bits(byte_scan::AtMost(bytes, highest))}
+          << ((chunk - 1) % 4 * byte_scan::kWidth);
       ends = byte_scan::Or(ends, byte_scan::Equal(bytes, endOfInput));
     }
-    const std::uint64_t carryRoomEnd = bitsOf(0) >> 15;
+    const std::uint64_t carryRoomEnd =
+        static_cast<unsigned char>(buffer_[kCarryRoom - 1]) <= kHighestSeparator ? 1 : 0;
     // Tokens count whose separator after them lies in the block with no
     // 0x1A before it; the first look takes in stale bytes past the block.
     std::size_t last = length_;
@@ -267,7 +265,8 @@ RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* v
           separators[word] & ~(separators[word] << 1 | before) & inBlock[word] & ~notAfter[word];
       const std::uint64_t unreadSeparators = separators[word] & filled[word] & ~consumed[word];
       if (unreadSeparators != 0) {
-        tail = kCarryRoom + word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(unreadSeparators));
+        tail = kCarryRoom + word * 64 + 64 -
+               static_cast<std::size_t>(std::countl_zero(unreadSeparators));
       }
     }
     std::size_t position = position_;
