@@ -52,19 +52,121 @@ const char* FindLineStop(const char* readable, const char* begin, const char* en
   });
 }
 
+// Where a stream's block slot starts in its buffer, and its size in bits.
+constexpr std::size_t kSlotStart = 16;
+constexpr std::size_t kSlotBits = 128;
+
 // Bits of the bytes of a block slot, one a byte, the first byte's lowest.
-using BlockBits = std::array<std::uint64_t, 2>;
+using BlockBits = std::array<std::uint64_t, kSlotBits / 64>;
 
 // For each count n of a block slot's bytes, the bits of its first n bytes:
 // looked up, since worked out they cost a third of a block's scan.
-constexpr std::array<BlockBits, kStreamBufferSize + 1> MakeFirstBytes() {
-  std::array<BlockBits, kStreamBufferSize + 1> table{};
+constexpr std::array<BlockBits, kSlotBits + 1> MakeFirstBytes() {
+  std::array<BlockBits, kSlotBits + 1> table{};
   for (std::size_t n = 0; n != table.size(); ++n) {
     for (std::size_t bit = 0; bit != n; ++bit) table[n][bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
   return table;
 }
 constexpr auto kFirstBytes = MakeFirstBytes();
+
+// The bits of the bytes before byte `n` of a buffer within its block slot.
+const BlockBits& SlotBitsBelow(std::size_t n) {
+  return kFirstBytes[std::clamp(n, kSlotStart, kSlotStart + kSlotBits) - kSlotStart];
+}
+
+// What a look at a block's unread bytes, from `position` to `length` in
+// `buffer`, found.
+struct BlockLook {
+  BlockBits afters;  // the separators after whole tokens, before any 0x1A
+  std::size_t tail;  // one past the last unread separator, or the position
+  bool endsInput;    // whether a 0x1A is among the unread bytes
+};
+
+// Looks at the unread bytes of a block all at once. The byte before the
+// block slot is the carry room's last, a token's whenever the position lies
+// in front of the slot, and the byte before the position is a separator.
+RUNTIME_ALWAYS_INLINE BlockLook LookAtBlock(const char* buffer, std::size_t position,
+                                            std::size_t length) {
+  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
+  const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
+  BlockBits separators{};
+  byte_scan::Bytes16 ends = byte_scan::Splat(0);
+  for (std::size_t chunk = 0; chunk != kSlotBits / byte_scan::kWidth; ++chunk) {
+    const byte_scan::Bytes16 bytes =
+        byte_scan::Load(buffer + kSlotStart + chunk * byte_scan::kWidth);
+    separators[chunk / 4] |= std::uint64_t{byte_scan::Bits(byte_scan::AtMost(bytes, highest))}
+                             << (chunk % 4 * byte_scan::kWidth);
+    ends = byte_scan::Or(ends, byte_scan::Equal(bytes, endOfInput));
+  }
+  BlockLook look{{}, position, false};
+  // Tokens count whose separator after them has no 0x1A before it; the
+  // first look takes in stale bytes past the block.
+  std::size_t last = length;
+  if (byte_scan::Bits(ends) != 0) [[unlikely]] {
+    const char* const found = std::find(buffer + position, buffer + length, kEndOfInput);
+    look.endsInput = found != buffer + length;
+    if (look.endsInput) last = static_cast<std::size_t>(found - buffer) + 1;
+  }
+  const BlockBits& counted = SlotBitsBelow(last);
+  const BlockBits& notAfter = SlotBitsBelow(position + 1);
+  const BlockBits& consumed = SlotBitsBelow(position);
+  const BlockBits& filled = SlotBitsBelow(length);
+  std::uint64_t before =
+      static_cast<unsigned char>(buffer[kSlotStart - 1]) <= kHighestSeparator ? 1 : 0;
+  for (std::size_t word = 0; word != separators.size(); ++word) {
+    const std::uint64_t here = separators[word];
+    look.afters[word] = here & ~(here << 1 | before) & counted[word] & ~notAfter[word];
+    before = here >> 63;
+    const std::uint64_t unread = here & filled[word] & ~consumed[word];
+    if (unread != 0) {
+      look.tail = kSlotStart + word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(unread));
+    }
+  }
+  return look;
+}
+
+// What reading the whole tokens of a block did.
+struct TokenRun {
+  std::size_t read;  // how many tokens it read
+  std::size_t end;   // the position after the last of them
+  bool exhausted;    // whether it read every token that `afters` marks
+};
+
+// Reads into `values`, up to `count` of them, the tokens that end before
+// the separators `afters` marks, each a run of other bytes from `position`
+// on, while ParseShortDecimal converts them.
+RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& afters,
+                                          std::size_t position, std::int32_t* values,
+                                          std::size_t count) {
+  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
+  TokenRun run{0, position, false};
+  std::uint64_t bits = afters[0];
+  std::uint64_t next = afters[1];
+  std::size_t base = kSlotStart;
+  for (; run.read != count; ++run.read) {
+    if (bits == 0) {
+      bits = std::exchange(next, 0);
+      base += 64;
+      run.exhausted = bits == 0;
+      if (run.exhausted) break;
+    }
+    const std::size_t after = base + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    // The token is the run of other bytes before the separator, of which a
+    // window of 16 holds 15; 16 stands for a run that long or longer.
+    const char* const window = buffer + after - byte_scan::kWidth;
+    const unsigned separators =
+        byte_scan::Bits(byte_scan::AtMost(byte_scan::Load(window), highest));
+    const auto length = static_cast<std::size_t>(std::countl_zero(separators << 1 | 1u)) - 15;
+    if (length == byte_scan::kWidth ||
+        !ParseShortDecimal(buffer + after - length, length, values[run.read])) {
+      break;
+    }
+    run.end = after;
+  }
+  return run;
+}
 
 }  // namespace
 
@@ -221,88 +323,21 @@ RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
 // error.
 RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* values,
                                                                  std::size_t count) {
-  static_assert(kCarryRoom == byte_scan::kWidth && kStreamBufferSize == 128);
-  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
-  const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
+  static_assert(kCarryRoom == kSlotStart && kStreamBufferSize == kSlotBits);
   std::size_t k = 0;
   for (;;) {
     // Whatever stands before the position, a token starts there: the byte
     // before it is consumed, and is made a separator.
     buffer_[position_ - 1] = ' ';
-    // The block slot's separators; the byte before the slot's is the carry
-    // room's last, a token's byte whenever the position lies in front.
-    BlockBits separators{};
-    byte_scan::Bytes16 ends = byte_scan::Splat(0);
-    for (std::size_t chunk = 1; chunk != sizeof buffer_ / byte_scan::kWidth - 1; ++chunk) {
-      const byte_scan::Bytes16 bytes = byte_scan::Load(buffer_ + chunk * byte_scan::kWidth);
-      separators[(chunk - 1) / 4] |=
-          std::uint64_t{byte_scan::Bits(byte_scan::AtMost(bytes, highest))}
-          << ((chunk - 1) % 4 * byte_scan::kWidth);
-      ends = byte_scan::Or(ends, byte_scan::Equal(bytes, endOfInput));
-    }
-    const std::uint64_t carryRoomEnd =
-        static_cast<unsigned char>(buffer_[kCarryRoom - 1]) <= kHighestSeparator ? 1 : 0;
-    // Tokens count whose separator after them lies in the block with no
-    // 0x1A before it; the first look takes in stale bytes past the block.
-    std::size_t last = length_;
-    bool endsInput = false;
-    if (byte_scan::Bits(ends) != 0) [[unlikely]] {
-      const char* const found = std::find(buffer_ + position_, buffer_ + length_, kEndOfInput);
-      endsInput = found != buffer_ + length_;
-      if (endsInput) last = static_cast<std::size_t>(found - buffer_) + 1;
-    }
-    const BlockBits& inBlock = kFirstBytes[last - kCarryRoom];
-    const BlockBits& consumed = kFirstBytes[std::max(position_, kCarryRoom) - kCarryRoom];
-    const BlockBits& notAfter = kFirstBytes[std::max(position_ + 1, kCarryRoom) - kCarryRoom];
-    const BlockBits& filled = kFirstBytes[length_ - kCarryRoom];
-    // The separators after an unread token, and one past the last unread
-    // separator, where a token that the block's end cuts starts.
-    BlockBits afters{};
-    std::size_t tail = position_;
-    for (std::size_t word = 0; word != afters.size(); ++word) {
-      const std::uint64_t before = word == 0 ? carryRoomEnd : separators[0] >> 63;
-      afters[word] =
-          separators[word] & ~(separators[word] << 1 | before) & inBlock[word] & ~notAfter[word];
-      const std::uint64_t unreadSeparators = separators[word] & filled[word] & ~consumed[word];
-      if (unreadSeparators != 0) {
-        tail = kCarryRoom + word * 64 + 64 -
-               static_cast<std::size_t>(std::countl_zero(unreadSeparators));
-      }
-    }
-    std::size_t position = position_;
-    std::uint64_t bits = afters[0];
-    std::uint64_t next = afters[1];
-    std::size_t base = kCarryRoom;
-    for (;;) {
-      if (k == count) {
-        position_ = position;
-        return k;
-      }
-      if (bits == 0) {
-        bits = std::exchange(next, 0);
-        base += 64;
-        if (bits == 0) break;
-      }
-      const std::size_t after = base + static_cast<std::size_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-      // The token is the run of other bytes before the separator, of which
-      // a window of 16 holds 15; 16 stands for a run that long or longer.
-      const char* const window = buffer_ + after - byte_scan::kWidth;
-      const unsigned before = byte_scan::Bits(byte_scan::AtMost(byte_scan::Load(window), highest));
-      const auto length = static_cast<std::size_t>(std::countl_zero(before << 1 | 1u)) - 15;
-      if (length == byte_scan::kWidth ||
-          !ParseShortDecimal(buffer_ + after - length, length, values[k])) {
-        position_ = position;
-        return k;
-      }
-      position = after;
-      ++k;
-    }
+    const BlockLook look = LookAtBlock(buffer_, position_, length_);
+    const TokenRun run = ReadTokens(buffer_, look.afters, position_, values + k, count - k);
+    k += run.read;
+    position_ = run.end;
+    if (!run.exhausted) return k;
     // No more whole tokens: what is left is separators and perhaps a token
     // cut by the end, carried when it is short, as ScanShortInteger would.
-    position_ = position;
-    if (endsInput || length_ - tail >= byte_scan::kWidth) return k;
-    position_ = tail;
+    if (look.endsInput || length_ - look.tail >= byte_scan::kWidth) return k;
+    position_ = look.tail;
     if (!RefillKeeping()) {
       values[k] = ReadRest();
       return k + 1;
