@@ -224,6 +224,14 @@ inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
   return bits;
 }
 
+// How many of the 16 bytes at `bytes`, counted back from the last, are
+// decimal digits: 0 to 16.
+inline std::size_t TrailingDigits(const void* bytes) {
+  const Bytes16 values = Add(Load(bytes), Splat(static_cast<std::uint8_t>(0x100 - '0')));
+  const unsigned others = ~Bits(AtMost(values, Splat(9))) & 0xFFFFu;
+  return static_cast<std::size_t>(std::countl_zero(others << kWidth | 1u << (kWidth - 1)));
+}
+
 // The first byte in [begin, end) where `match`, which maps sixteen bytes to a
 // mask of sixteen bits (lane k as bit k), sets a bit; `end` if there is none.
 // It reads nothing outside [readable, end), where `readable` is at most
@@ -278,25 +286,42 @@ inline std::uint64_t EightDigitsValue(std::uint64_t word) {
   return ((digits & kLowOfEachHalf) * kHundreds + (digits >> 16 & kLowOfEachHalf) * kUnits) >> 32;
 }
 
-// Whether the last `count` (1 to 16) of the 16 bytes at `bytes` are all
-// decimal digits, and if so their value, the most significant first, in
-// `value`; the bytes before them may be anything. SSE2 checks them at once
-// and multiplies and adds neighbouring lanes, 1 to 2, 2 to 4 and 4 to 8
-// digits; elsewhere (NEON too) each half of eight is checked and converted
-// as one 64-bit word.
-inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
 #if defined(BYTE_SCAN_SSE2)
-  // Sixteen lanes of 0 and then sixteen of 0xFF; those from `count` on keep
-  // the last `count` bytes.
-  alignas(16) static constexpr std::uint8_t kKeep[2 * kWidth] = {
-      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + count));
+// Sixteen lanes of 0 and then sixteen of 0xFF; those from `count` on keep
+// the last `count` bytes.
+alignas(16) inline constexpr std::uint8_t kKeepLast[2 * kWidth] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#else
+// The two halves of the 16 bytes at `bytes`, the bytes before the last
+// `count` made "0", which adds nothing.
+inline void DigitHalves(const void* bytes, std::size_t count, std::uint64_t& high,
+                        std::uint64_t& low) {
+  constexpr std::uint64_t kZeros = 0x0101010101010101U * '0';
+  high = LoadEight(bytes);
+  low = LoadEight(static_cast<const unsigned char*>(bytes) + 8);
+  const std::size_t before = kWidth - count;
+  if (before >= 8) {
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (before - 8));
+    low = (low & keep) | (kZeros & ~keep);
+    high = kZeros;
+  } else {
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * before);
+    high = (high & keep) | (kZeros & ~keep);
+  }
+}
+#endif
+
+// The value of the last `count` (1 to 16) of the 16 bytes at `bytes`, which
+// are decimal digits, the most significant first; the bytes before them may
+// be anything. SSE2 multiplies and adds neighbouring lanes, 1 to 2, 2 to 4
+// and 4 to 8 digits; elsewhere (NEON too) each half of eight is converted as
+// one 64-bit word.
+inline std::uint64_t DigitsValue(const void* bytes, std::size_t count) {
+#if defined(BYTE_SCAN_SSE2)
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepLast + count));
   const __m128i digits =
       _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
-  if (_mm_movemask_epi8(_mm_andnot_si128(isDigit, keep)) != 0) return false;
   const __m128i kept = _mm_and_si128(digits, keep);
   const __m128i zero = _mm_setzero_si128();
   const __m128i tens = _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10);
@@ -307,27 +332,34 @@ inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& va
                                         _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
   const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(octets));
   const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(octets, 4)));
-  value = std::uint64_t{high} * 100000000 + low;
-  return true;
+  return std::uint64_t{high} * 100000000 + low;
 #else
-  // The bytes before the last `count` become "0", which adds nothing; then
-  // both halves convert eight digits at a time.
-  constexpr std::uint64_t kZeros = 0x0101010101010101U * '0';
-  std::uint64_t high = LoadEight(bytes);
-  std::uint64_t low = LoadEight(static_cast<const unsigned char*>(bytes) + 8);
-  const std::size_t before = kWidth - count;
-  if (before >= 8) {
-    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (before - 8));
-    low = (low & keep) | (kZeros & ~keep);
-    high = kZeros;
-  } else {
-    const std::uint64_t keep = ~std::uint64_t{0} << (8 * before);
-    high = (high & keep) | (kZeros & ~keep);
-  }
-  if (!AreEightDigits(high) || !AreEightDigits(low)) return false;
-  value = EightDigitsValue(high) * 100000000 + EightDigitsValue(low);
-  return true;
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  DigitHalves(bytes, count, high, low);
+  return EightDigitsValue(high) * 100000000 + EightDigitsValue(low);
 #endif
+}
+
+// Whether the last `count` (1 to 16) of the 16 bytes at `bytes` are all
+// decimal digits, and if so their value, as DigitsValue gives it, in
+// `value`. SSE2 checks them at once, elsewhere each half of eight as one
+// 64-bit word.
+inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
+#if defined(BYTE_SCAN_SSE2)
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepLast + count));
+  const __m128i digits =
+      _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+  if (_mm_movemask_epi8(_mm_andnot_si128(isDigit, keep)) != 0) return false;
+#else
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  DigitHalves(bytes, count, high, low);
+  if (!AreEightDigits(high) || !AreEightDigits(low)) return false;
+#endif
+  value = DigitsValue(bytes, count);
+  return true;
 }
 
 }  // namespace byte_scan

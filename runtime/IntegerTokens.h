@@ -43,4 +43,31 @@ inline bool ParseShortDecimal(const char* token, std::size_t length, std::int32_
   return true;
 }
 
+// ParseShortDecimal for the token that ends at `end`, a separator or a
+// 0x1A, and starts after the separator before it: false unless that token
+// is decimal, of 1 to 15 bytes, and in range, and when the 16 bytes before
+// `end` hold no separator. Only those 16 bytes are read.
+inline bool ParseShortDecimalBefore(const char* end, std::int32_t& value) {
+  const char* const window = end - byte_scan::kWidth;
+  const std::size_t digits = byte_scan::TrailingDigits(window);
+  if (digits == 0 || digits == byte_scan::kWidth) return false;
+  // The byte before the digits: a separator, or a sign after one.
+  const auto before = [end](std::size_t back) {
+    return static_cast<unsigned char>(*(end - static_cast<std::ptrdiff_t>(back)));
+  };
+  const unsigned first = before(digits + 1);
+  bool negative = false;
+  if (first > kHighestSeparator) {
+    if ((first != '-' && first != '+') || digits == byte_scan::kWidth - 1 ||
+        before(digits + 2) > kHighestSeparator) {
+      return false;
+    }
+    negative = first == '-';
+  }
+  const std::uint64_t magnitude = byte_scan::DigitsValue(window, digits);
+  if (magnitude > DecimalLimit(negative)) return false;
+  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
+
 }  // namespace runtime

@@ -139,7 +139,6 @@ struct TokenRun {
 RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& afters,
                                           std::size_t position, std::int32_t* values,
                                           std::size_t count) {
-  const byte_scan::Bytes16 highest = byte_scan::Splat(static_cast<std::uint8_t>(kHighestSeparator));
   TokenRun run{0, position, false};
   std::uint64_t bits = afters[0];
   std::uint64_t next = afters[1];
@@ -153,16 +152,7 @@ RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& a
     }
     const std::size_t after = base + static_cast<std::size_t>(std::countr_zero(bits));
     bits &= bits - 1;
-    // The token is the run of other bytes before the separator, of which a
-    // window of 16 holds 15; 16 stands for a run that long or longer.
-    const char* const window = buffer + after - byte_scan::kWidth;
-    const unsigned separators =
-        byte_scan::Bits(byte_scan::AtMost(byte_scan::Load(window), highest));
-    const auto length = static_cast<std::size_t>(std::countl_zero(separators << 1 | 1u)) - 15;
-    if (length == byte_scan::kWidth ||
-        !ParseShortDecimal(buffer + after - length, length, values[run.read])) {
-      break;
-    }
+    if (!ParseShortDecimalBefore(buffer + after, values[run.read])) break;
     run.end = after;
   }
   return run;
