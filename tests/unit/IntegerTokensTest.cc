@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/IntegerTokens.h"
 #include "tests/support/ShowBytes.h"
@@ -120,6 +121,41 @@ TEST(ParseShortDecimal, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
         EXPECT_EQ(value, row.value) << ShowBytes(row.token);
       }
     }
+  }
+}
+
+// The block path finds the token from the byte after it: it agrees with
+// ParseInteger on every decimal token of up to 15 bytes after a separator,
+// and refuses every other token, a longer one included, whatever stands
+// before the separator.
+TEST(ParseShortDecimalBefore, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
+  for (const TokenRow& row : kTokenRows) {
+    if (row.token.empty()) continue;
+    for (const char separator : {' ', '\r', '\x1A', '\0'}) {
+      for (const char before : {'9', '-', '\xFF', ' '}) {
+        std::string bytes(32, before);
+        bytes += separator;
+        bytes += row.token;
+        std::int32_t value = 12345;
+        const bool taken = runtime::ParseShortDecimalBefore(bytes.data() + bytes.size(), value);
+        const std::string where = ShowBytes(bytes.substr(bytes.size() - row.token.size() - 2));
+        EXPECT_EQ(taken, row.valid && IsSignAndDigits(row.token) && row.token.size() <= 15)
+            << where;
+        if (taken) {
+          EXPECT_EQ(value, row.value) << where;
+        }
+      }
+    }
+  }
+}
+
+// A token that fills the 16 bytes is refused without a look before them.
+TEST(ParseShortDecimalBefore, ReadsNothingBeforeItsSixteenBytes) {
+  for (const std::string token : {"-000000000000005", "0000000000000005", "+123456789012345"}) {
+    const std::vector<char> bytes(token.begin(), token.end());
+    std::int32_t value = 12345;
+    EXPECT_FALSE(runtime::ParseShortDecimalBefore(bytes.data() + bytes.size(), value))
+        << ShowBytes(token);
   }
 }
 
