@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,23 +51,22 @@ inline bool ParseShortDecimal(const char* token, std::size_t length, std::int32_
 inline bool ParseShortDecimalBefore(const char* end, std::int32_t& value) {
   const char* const window = end - byte_scan::kWidth;
   const std::size_t digits = byte_scan::TrailingDigits(window);
-  if (digits == 0 || digits == byte_scan::kWidth) return false;
-  // The byte before the digits: a separator, or a sign after one.
-  const auto before = [end](std::size_t back) {
-    return static_cast<unsigned char>(*(end - static_cast<std::ptrdiff_t>(back)));
+  // The byte `back` bytes before the end, or the window's first past it.
+  const auto byteBack = [end](std::size_t back) {
+    return static_cast<unsigned char>(
+        *(end - static_cast<std::ptrdiff_t>(std::min(back, byte_scan::kWidth))));
   };
-  const unsigned first = before(digits + 1);
-  bool negative = false;
-  if (first > kHighestSeparator) {
-    if ((first != '-' && first != '+') || digits == byte_scan::kWidth - 1 ||
-        before(digits + 2) > kHighestSeparator) {
-      return false;
-    }
-    negative = first == '-';
-  }
+  const unsigned first = byteBack(digits + 1);
+  const bool negative = first == '-';
+  const std::size_t sign = negative || first == '+' ? 1 : 0;
+  // The token starts after a separator within the window; no branch on the
+  // sign, which mixed input would mispredict.
+  if (digits == 0 || byteBack(digits + 1 + sign) > kHighestSeparator) return false;
+  // The limit and the negation as arithmetic on the sign, for the same reason.
+  const std::uint64_t minus = std::uint64_t{negative};
   const std::uint64_t magnitude = byte_scan::DigitsValue(window, digits);
-  if (magnitude > DecimalLimit(negative)) return false;
-  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
+  if (magnitude > DecimalLimit(false) + minus) return false;
+  value = static_cast<std::int32_t>((magnitude ^ (0 - minus)) + minus);
   return true;
 }
 
