@@ -1,8 +1,13 @@
 // The console input stream against a model of its reading rules, under
-// fuzzer-chosen read sizes and operation sequences.
+// fuzzer-chosen read sizes and operation sequences; and its read of many
+// integers at once against as many single reads, down to the source's reads.
 //
 // Input layout: [chunk count][chunk sizes...][flags][op count][ops...] and
-// the rest is the bytes that the stream reads.
+// the rest is the bytes that the stream reads. An op is a byte, its value
+// modulo 5 the operation; a read of many integers is followed by one more
+// byte, whose low 7 bits modulo 65 give how many, and whose top bit leaves
+// an error pending before the call. A line read to the end of the line
+// follows the ops, to show the bytes they left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,16 +30,36 @@ using testing_support::ShowBytes;
 constexpr std::size_t kBoundedLimit = 255;
 constexpr std::int32_t kInvalidNumber = runtime::io_code::kInvalidNumericInput;
 constexpr char kEndOfInput = '\x1A';
+// The error left pending before a read of many integers: no read leaves it.
+constexpr std::int32_t kPendingBefore = runtime::io_code::kDiskFull;
 
-enum class Op { kReadInteger, kReadBounded, kReadUnbounded, kFinishLine };
+enum class OpKind { kReadInteger, kReadBounded, kReadUnbounded, kFinishLine, kReadIntegers };
+
+struct Op {
+  OpKind kind = OpKind::kReadInteger;
+  // How many integers a read of many reads.
+  std::size_t count = 0;
+  // Whether an error stands pending as a read of many starts.
+  bool pendingBefore = false;
+};
 
 // What one operation delivered, with the pending code it left.
 struct Outcome {
   std::int32_t value = 0;
+  std::vector<std::int32_t> values;
   std::string text;
   std::int32_t code = 0;
 
   bool operator==(const Outcome&) const = default;
+};
+
+// An operation's outcome with what the source had handed out after it.
+struct Trace {
+  Outcome outcome;
+  std::size_t taken = 0;
+  std::size_t reads = 0;
+
+  bool operator==(const Trace&) const = default;
 };
 
 bool IsHexDigit(char c, std::uint32_t& digit) {
@@ -121,18 +146,22 @@ class StreamModel {
 
   Outcome Run(Op op) {
     Outcome outcome;
-    switch (op) {
-      case Op::kReadInteger:
+    switch (op.kind) {
+      case OpKind::kReadInteger:
         outcome.value = ReadInteger();
         break;
-      case Op::kReadBounded:
+      case OpKind::kReadBounded:
         outcome.text = ReadLine(kBoundedLimit);
         break;
-      case Op::kReadUnbounded:
+      case OpKind::kReadUnbounded:
         outcome.text = ReadLine(std::numeric_limits<std::size_t>::max());
         break;
-      case Op::kFinishLine:
+      case OpKind::kFinishLine:
         FinishLine();
+        break;
+      case OpKind::kReadIntegers:
+        if (op.pendingBefore) SetCode(kPendingBefore);
+        outcome.values = ReadIntegers(op.count);
         break;
     }
     outcome.code = pending_;
@@ -172,6 +201,16 @@ class StreamModel {
     return value;
   }
 
+  // Single reads, up to `count`, stopping after the first that leaves an error.
+  std::vector<std::int32_t> ReadIntegers(std::size_t count) {
+    std::vector<std::int32_t> values;
+    while (values.size() < count) {
+      values.push_back(ReadInteger());
+      if (pending_ != 0) break;
+    }
+    return values;
+  }
+
   std::string ReadLine(std::size_t limit) {
     std::string text;
     for (;;) {
@@ -204,73 +243,163 @@ class StreamModel {
   std::int32_t pending_ = 0;
 };
 
-std::vector<Outcome> RunStream(const std::string& input, const std::vector<std::size_t>& chunks,
-                               std::int32_t errorAtEnd, const std::vector<Op>& ops) {
-  testing_support::MemorySource source(input, chunks, errorAtEnd);
-  runtime::InputStream stream(source);
-  std::vector<Outcome> outcomes;
-  runtime::TakeIoError();
-  for (const Op op : ops) {
-    Outcome outcome;
-    // A line read replaces the text; stale bytes must not survive.
-    outcome.text = "stale";
-    switch (op) {
-      case Op::kReadInteger:
-        outcome.text.clear();
-        outcome.value = stream.ReadInteger();
-        break;
-      case Op::kReadBounded:
-        stream.ReadLine(outcome.text, kBoundedLimit);
-        break;
-      case Op::kReadUnbounded:
-        stream.ReadLine(outcome.text, std::numeric_limits<std::size_t>::max());
-        break;
-      case Op::kFinishLine:
-        outcome.text.clear();
-        stream.FinishLine();
-        break;
+// How a stream does a read of many integers: in one call, or as that many
+// single reads that stop after the first to leave an error pending.
+enum class Many { kAtOnce, kOneByOne };
+
+std::vector<std::int32_t> ReadMany(runtime::InputStream& stream, std::size_t count, Many many) {
+  std::vector<std::int32_t> values;
+  if (many == Many::kOneByOne) {
+    while (values.size() < count) {
+      values.push_back(stream.ReadInteger());
+      if (runtime::IoErrorPending()) break;
     }
-    outcome.code = runtime::TakeIoError().Code();
-    if (op == Op::kReadBounded || op == Op::kReadUnbounded) {
-      Check(outcome.text.find_first_of(std::string_view("\n\r\x1A", 3)) == std::string::npos,
-            "a line read delivered LF, CR or 0x1A");
-      Check(op != Op::kReadBounded || outcome.text.size() <= kBoundedLimit,
-            "a bounded line read went past its limit");
-    }
-    Check(outcome.code == 0 || outcome.code == errorAtEnd ||
-              (op == Op::kReadInteger && outcome.code == kInvalidNumber),
-          "an operation left a code it cannot cause");
-    outcomes.push_back(outcome);
+    return values;
   }
-  return outcomes;
+  // Exactly `count` elements, so that a write past them meets the address sanitizer.
+  std::vector<std::int32_t> room(count);
+  const std::size_t read = stream.ReadIntegers(room.data(), count);
+  Check(read <= count, "a read of many integers told of more than it was asked for");
+  values.assign(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(read));
+  return values;
 }
 
-const char* OpName(Op op) {
-  switch (op) {
-    case Op::kReadInteger:
+Outcome RunOp(runtime::InputStream& stream, Op op, Many many) {
+  Outcome outcome;
+  // A line read replaces the text; stale bytes must not survive.
+  outcome.text = "stale";
+  switch (op.kind) {
+    case OpKind::kReadInteger:
+      outcome.text.clear();
+      outcome.value = stream.ReadInteger();
+      break;
+    case OpKind::kReadBounded:
+      stream.ReadLine(outcome.text, kBoundedLimit);
+      break;
+    case OpKind::kReadUnbounded:
+      stream.ReadLine(outcome.text, std::numeric_limits<std::size_t>::max());
+      break;
+    case OpKind::kFinishLine:
+      outcome.text.clear();
+      stream.FinishLine();
+      break;
+    case OpKind::kReadIntegers:
+      outcome.text.clear();
+      if (op.pendingBefore) runtime::SetIoError(kPendingBefore);
+      outcome.values = ReadMany(stream, op.count, many);
+      break;
+  }
+  outcome.code = runtime::TakeIoError().Code();
+  return outcome;
+}
+
+// What holds for an outcome whatever the input.
+void CheckOutcome(const Outcome& outcome, Op op, std::int32_t errorAtEnd) {
+  if (op.kind == OpKind::kReadBounded || op.kind == OpKind::kReadUnbounded) {
+    Check(outcome.text.find_first_of(std::string_view("\n\r\x1A", 3)) == std::string::npos,
+          "a line read delivered LF, CR or 0x1A");
+    Check(op.kind != OpKind::kReadBounded || outcome.text.size() <= kBoundedLimit,
+          "a bounded line read went past its limit");
+  }
+  const bool readsIntegers = op.kind == OpKind::kReadInteger || op.kind == OpKind::kReadIntegers;
+  Check(outcome.code == 0 || outcome.code == errorAtEnd ||
+            (readsIntegers && outcome.code == kInvalidNumber) ||
+            (op.pendingBefore && outcome.code == kPendingBefore),
+        "an operation left a code it cannot cause");
+}
+
+std::vector<Trace> RunStream(const std::string& input, const std::vector<std::size_t>& chunks,
+                             std::int32_t errorAtEnd, const std::vector<Op>& ops, Many many) {
+  testing_support::MemorySource source(input, chunks, errorAtEnd);
+  runtime::InputStream stream(source);
+  std::vector<Trace> traces;
+  runtime::TakeIoError();
+  for (const Op op : ops) {
+    const Outcome outcome = RunOp(stream, op, many);
+    CheckOutcome(outcome, op, errorAtEnd);
+    traces.push_back({outcome, source.Taken(), source.ReadCount()});
+  }
+  return traces;
+}
+
+std::string OpName(Op op) {
+  switch (op.kind) {
+    case OpKind::kReadInteger:
       return "ReadInteger";
-    case Op::kReadBounded:
+    case OpKind::kReadBounded:
       return "ReadLine(255)";
-    case Op::kReadUnbounded:
+    case OpKind::kReadUnbounded:
       return "ReadLine(unbounded)";
-    case Op::kFinishLine:
+    case OpKind::kFinishLine:
       return "FinishLine";
+    case OpKind::kReadIntegers:
+      return "ReadIntegers(" + std::to_string(op.count) + ")" +
+             (op.pendingBefore ? " with an error pending" : "");
   }
   return "?";
 }
 
-void Compare(const std::vector<Outcome>& expected, const std::vector<Outcome>& actual,
-             const std::vector<Op>& ops, const char* run) {
+std::string ShowOutcome(const Outcome& outcome) {
+  std::string shown = "value " + std::to_string(outcome.value) + " values [";
+  for (std::size_t i = 0; i < outcome.values.size(); ++i) {
+    shown += (i == 0 ? "" : " ") + std::to_string(outcome.values[i]);
+  }
+  return shown + "] code " + std::to_string(outcome.code) + " text " + ShowBytes(outcome.text);
+}
+
+std::string ShowSource(const Trace& trace) {
+  return ", source taken " + std::to_string(trace.taken) + " in " + std::to_string(trace.reads) +
+         " reads";
+}
+
+[[noreturn]] void Differ(const char* run, std::size_t index, Op op, const std::string& expected,
+                         const std::string& actual, const char* what) {
+  std::fprintf(stderr, "%s, operation %zu %s:\n  expected %s\n  actual   %s\n", run, index,
+               OpName(op).c_str(), expected.c_str(), actual.c_str());
+  fuzzing::Fail(what);
+}
+
+void CompareToModel(const std::vector<Outcome>& expected, const std::vector<Trace>& actual,
+                    const std::vector<Op>& ops, const char* run) {
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (expected[i] == actual[i].outcome) continue;
+    Differ(run, i, ops[i], ShowOutcome(expected[i]), ShowOutcome(actual[i].outcome),
+           "the input stream differs from the model");
+  }
+}
+
+// The reads of many at once against the same reads one by one, the source's
+// reads included, after every operation.
+void CompareToSingleReads(const std::vector<Trace>& expected, const std::vector<Trace>& actual,
+                          const std::vector<Op>& ops, const char* run) {
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (expected[i] == actual[i]) continue;
-    std::fprintf(stderr,
-                 "%s, operation %zu %s:\n  expected value %d code %d text %s\n"
-                 "  actual   value %d code %d text %s\n",
-                 run, i, OpName(ops[i]), expected[i].value, expected[i].code,
-                 ShowBytes(expected[i].text).c_str(), actual[i].value, actual[i].code,
-                 ShowBytes(actual[i].text).c_str());
-    fuzzing::Fail("the input stream differs from the model");
+    Differ(run, i, ops[i], ShowOutcome(expected[i].outcome) + ShowSource(expected[i]),
+           ShowOutcome(actual[i].outcome) + ShowSource(actual[i]),
+           "a read of many integers differs from as many single reads");
   }
+}
+
+// The operations in reads of `chunks`, against the model's outcomes and, with
+// each read of many done as single reads, against themselves.
+void CheckReads(const std::string& input, const std::vector<std::size_t>& chunks,
+                std::int32_t errorAtEnd, const std::vector<Op>& ops,
+                const std::vector<Outcome>& expected, const char* run) {
+  const std::vector<Trace> atOnce = RunStream(input, chunks, errorAtEnd, ops, Many::kAtOnce);
+  CompareToModel(expected, atOnce, ops, run);
+  CompareToSingleReads(RunStream(input, chunks, errorAtEnd, ops, Many::kOneByOne), atOnce, ops,
+                       run);
+}
+
+Op TakeOp(fuzzing::FuzzBytes& bytes) {
+  Op op;
+  op.kind = static_cast<OpKind>(bytes.Take() % 5);
+  if (op.kind == OpKind::kReadIntegers) {
+    const std::uint8_t many = bytes.Take();
+    op.count = (many & 0x7Fu) % 65;
+    op.pendingBefore = (many & 0x80u) != 0;
+  }
+  return op;
 }
 
 }  // namespace
@@ -286,14 +415,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = bytes.Take();
   const std::int32_t errorAtEnd = (flags & 1) != 0 ? kEndErrors[(flags >> 1) % 4] : 0;
   std::vector<Op> ops(bytes.Take() % 64 + 1);
-  for (Op& op : ops) op = static_cast<Op>(bytes.Take() % 4);
+  for (Op& op : ops) op = TakeOp(bytes);
+  ops.push_back({OpKind::kReadUnbounded});
   const std::string input = bytes.Rest();
 
   StreamModel model(input, errorAtEnd);
   std::vector<Outcome> expected;
   for (const Op op : ops) expected.push_back(model.Run(op));
   // The same operations in the chosen reads and in reads of the full buffer.
-  Compare(expected, RunStream(input, chunks, errorAtEnd, ops), ops, "chosen chunks");
-  Compare(expected, RunStream(input, {}, errorAtEnd, ops), ops, "whole reads");
+  CheckReads(input, chunks, errorAtEnd, ops, expected, "chosen chunks");
+  CheckReads(input, {}, errorAtEnd, ops, expected, "whole reads");
   return 0;
 }
