@@ -302,8 +302,14 @@ std::vector<std::string> LongIntegerInputs() {
     spaced.append(static_cast<std::size_t>(k % 19), ' ');
     spaced += std::to_string(k) + "\t";
   }
+  // A token at the length cap that ends a full block leaves the position at
+  // the block's end.
+  std::string capped;
+  for (int k = 0; k < 48; ++k) capped += "1 ";
+  capped += std::string(31, '0') + "7 5 6 7 8 9";
   return {plain,
           plain + "\n",
+          capped,
           plain.substr(0, 1000) + " 12x4 " + plain.substr(1000),
           plain.substr(0, 600) + " 99999999999 " + plain.substr(600),
           plain.substr(0, 700) + "\x1A" + plain.substr(700),
