@@ -224,12 +224,12 @@ inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
   return bits;
 }
 
-// How many of the 16 bytes at `bytes`, counted back from the last, are
-// decimal digits: 0 to 16.
+// How many of the last 14 of the 16 bytes at `bytes`, counted back from the
+// last, are decimal digits: 0 to 14, the first two bytes never counted.
 inline std::size_t TrailingDigits(const void* bytes) {
   const Bytes16 values = Add(Load(bytes), Splat(static_cast<std::uint8_t>(0x100 - '0')));
   const unsigned others = ~Bits(AtMost(values, Splat(9))) & 0xFFFFu;
-  return static_cast<std::size_t>(std::countl_zero(others << kWidth | 1u << (kWidth - 1)));
+  return static_cast<std::size_t>(std::countl_zero(others | 3u)) - kWidth;
 }
 
 // The first byte in [begin, end) where `match`, which maps sixteen bytes to a

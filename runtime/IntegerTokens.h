@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -44,26 +45,34 @@ inline bool ParseShortDecimal(const char* token, std::size_t length, std::int32_
   return true;
 }
 
+// For each byte, 1 for "+", 3 for "-" (a sign, and a minus), 0 for the rest.
+inline constexpr auto kSignClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes['+'] = 1;
+  classes['-'] = 3;
+  return classes;
+}();
+
 // ParseShortDecimal for the token that ends at `end`, a separator or a
 // 0x1A, and starts after the separator before it: false unless that token
-// is decimal, of 1 to 15 bytes, and in range, and when the 16 bytes before
-// `end` hold no separator. Only those 16 bytes are read.
+// is decimal, an optional sign and 1 to 14 digits, and in range, which
+// ParseInteger then judges. Only the 16 bytes before `end` are read.
 inline bool ParseShortDecimalBefore(const char* end, std::int32_t& value) {
   const char* const window = end - byte_scan::kWidth;
   const std::size_t digits = byte_scan::TrailingDigits(window);
-  // The byte `back` bytes before the end, or the window's first past it.
+  // At most 14 digits, so that the byte before them, and a sign's before
+  // it, lie in the window; a token with more goes the general way.
+  if (digits == 0) return false;
   const auto byteBack = [end](std::size_t back) {
-    return static_cast<unsigned char>(
-        *(end - static_cast<std::ptrdiff_t>(std::min(back, byte_scan::kWidth))));
+    return static_cast<unsigned char>(*(end - static_cast<std::ptrdiff_t>(back)));
   };
-  const unsigned first = byteBack(digits + 1);
-  const bool negative = first == '-';
-  const std::size_t sign = negative || first == '+' ? 1 : 0;
-  // The token starts after a separator within the window; no branch on the
-  // sign, which mixed input would mispredict.
-  if (digits == 0 || byteBack(digits + 1 + sign) > kHighestSeparator) return false;
-  // The limit and the negation as arithmetic on the sign, for the same reason.
-  const std::uint64_t minus = std::uint64_t{negative};
+  // The sign is looked up and worked into the arithmetic, with no branch
+  // for mixed signs to mispredict.
+  const std::uint8_t signClass = kSignClasses[byteBack(digits + 1)];
+  const std::uint64_t minus = signClass >> 1;
+  const std::size_t sign = signClass & 1;
+  // The token starts after a separator.
+  if (byteBack(digits + 1 + sign) > kHighestSeparator) return false;
   const std::uint64_t magnitude = byte_scan::DigitsValue(window, digits);
   if (magnitude > DecimalLimit(false) + minus) return false;
   value = static_cast<std::int32_t>((magnitude ^ (0 - minus)) + minus);

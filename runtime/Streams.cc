@@ -139,23 +139,29 @@ struct TokenRun {
 RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& afters,
                                           std::size_t position, std::int32_t* values,
                                           std::size_t count) {
-  TokenRun run{0, position, false};
+  // Pointers and plain locals, so that the loop keeps them all in registers.
   std::uint64_t bits = afters[0];
   std::uint64_t next = afters[1];
-  std::size_t base = kSlotStart;
-  for (; run.read != count; ++run.read) {
+  const char* base = buffer + kSlotStart;
+  const char* end = buffer + position;
+  std::int32_t* out = values;
+  std::int32_t* const full = values + count;
+  bool exhausted = false;
+  while (out != full) {
     if (bits == 0) {
       bits = std::exchange(next, 0);
       base += 64;
-      run.exhausted = bits == 0;
-      if (run.exhausted) break;
+      exhausted = bits == 0;
+      if (exhausted) break;
     }
-    const std::size_t after = base + static_cast<std::size_t>(std::countr_zero(bits));
+    const char* const after = base + std::countr_zero(bits);
     bits &= bits - 1;
-    if (!ParseShortDecimalBefore(buffer + after, values[run.read])) break;
-    run.end = after;
+    if (!ParseShortDecimalBefore(after, *out)) break;
+    end = after;
+    ++out;
   }
-  return run;
+  return {static_cast<std::size_t>(out - values), static_cast<std::size_t>(end - buffer),
+          exhausted};
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ const TokenRow kTokenRows[] = {
     {"-2147483649", false, 0},
     {"99999999999", false, 0},
     {"123456789012345", false, 0},
+    {"000000000000019", true, 19},
+    {"-00000000000019", true, -19},
     {"000000000000000000000000000019", true, 19},
     {"-00000000000000002147483648", true, kMin},
     {"12345678", true, 12345678},
@@ -125,7 +127,7 @@ TEST(ParseShortDecimal, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
 }
 
 // The block path finds the token from the byte after it: it agrees with
-// ParseInteger on every decimal token of up to 15 bytes after a separator,
+// ParseInteger on every decimal token of up to 14 digits after a separator,
 // and refuses every other token, a longer one included, whatever stands
 // before the separator.
 TEST(ParseShortDecimalBefore, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
@@ -139,8 +141,9 @@ TEST(ParseShortDecimalBefore, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
         std::int32_t value = 12345;
         const bool taken = runtime::ParseShortDecimalBefore(bytes.data() + bytes.size(), value);
         const std::string where = ShowBytes(bytes.substr(bytes.size() - row.token.size() - 2));
-        EXPECT_EQ(taken, row.valid && IsSignAndDigits(row.token) && row.token.size() <= 15)
-            << where;
+        const std::size_t digits =
+            row.token.find_first_not_of("+-") == 0 ? row.token.size() : row.token.size() - 1;
+        EXPECT_EQ(taken, row.valid && IsSignAndDigits(row.token) && digits <= 14) << where;
         if (taken) {
           EXPECT_EQ(value, row.value) << where;
         }
@@ -151,7 +154,8 @@ TEST(ParseShortDecimalBefore, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
 
 // A token that fills the 16 bytes is refused without a look before them.
 TEST(ParseShortDecimalBefore, ReadsNothingBeforeItsSixteenBytes) {
-  for (const std::string token : {"-000000000000005", "0000000000000005", "+123456789012345"}) {
+  for (const std::string token :
+       {"-000000000000005", "0000000000000005", "+000000000000005", "+123456789012345"}) {
     const std::vector<char> bytes(token.begin(), token.end());
     std::int32_t value = 12345;
     EXPECT_FALSE(runtime::ParseShortDecimalBefore(bytes.data() + bytes.size(), value))
