@@ -1,6 +1,6 @@
 // The integer read over 65535 elements of a rootmax pass, one per CR LF
-// line: ten-digit values from 10^9 up, whose conversion does real work, and
-// negative nine-digit ones.
+// line: ten-digit values from 10^9 up, whose conversion does real work,
+// negative nine-digit ones, and nine-digit ones of either sign at random.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +31,8 @@ std::string MakeElements(std::int64_t low, std::int64_t high) {
 
 std::string Large() { return MakeElements(1000000000, 2147483647); }
 std::string Negative() { return MakeElements(-999999999, -100000000); }
+// Values of either sign; the few of fewer than nine digits change nothing.
+std::string Mixed() { return MakeElements(-999999999, 999999999); }
 
 template <typename Make>
 void ReadIntegers(benchmark::State& state, Make make) {
@@ -71,5 +73,7 @@ BENCHMARK_CAPTURE(ReadIntegers, large, Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadIntegers, negative, Negative)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadIntegersAtOnce, large, Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadIntegersAtOnce, negative, Negative)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadIntegers, mixed, Mixed)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadIntegersAtOnce, mixed, Mixed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
