@@ -60,7 +60,8 @@ constexpr std::size_t kSlotBits = 128;
 using BlockBits = std::array<std::uint64_t, kSlotBits / 64>;
 
 // For each count n of a block slot's bytes, the bits of its first n bytes:
-// looked up, since worked out they cost a third of a block's scan.
+// looked up, since worked out, with their branches, they took a sixth of a
+// block's instructions.
 constexpr std::array<BlockBits, kSlotBits + 1> MakeFirstBytes() {
   std::array<BlockBits, kSlotBits + 1> table{};
   for (std::size_t n = 0; n != table.size(); ++n) {
@@ -135,7 +136,7 @@ struct TokenRun {
 
 // Reads into `values`, up to `count` of them, the tokens that end before
 // the separators `afters` marks, each a run of other bytes from `position`
-// on, while ParseShortDecimal converts them.
+// on, while ParseShortDecimalBefore converts them.
 RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& afters,
                                           std::size_t position, std::int32_t* values,
                                           std::size_t count) {
