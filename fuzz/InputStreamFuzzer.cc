@@ -1,5 +1,6 @@
 // The console input stream against a model of its reading rules, under
-// fuzzer-chosen read sizes and operation sequences.
+// fuzzer-chosen read sizes and operation sequences, its line reads into texts
+// with and without room.
 //
 // Input layout: [chunk count][chunk sizes...][flags][op count][ops...] and
 // the rest is the bytes that the stream reads.
@@ -14,6 +15,8 @@
 #include "fuzz/FuzzBytes.h"
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
+#include "shared/ByteString.h"
+#include "tests/support/LineTexts.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
 
@@ -204,29 +207,68 @@ class StreamModel {
   std::int32_t pending_ = 0;
 };
 
+// The kinds of text that the line reads go into: a std::string that starts
+// short, as the programs' bounded text does; texts without room, whose
+// blocks are read through the stream's buffer; and texts with room, whose
+// blocks are read straight into them.
+enum class Texts { kShort, kRoomless, kRoomy };
+
+// How far the source was read after each operation.
+struct Transfers {
+  std::vector<std::size_t> taken;
+  std::vector<std::size_t> reads;
+
+  bool operator==(const Transfers&) const = default;
+};
+
+// One line read into a new text of the kind `texts` names.
+std::string ReadLineInto(runtime::InputStream& stream, Texts texts, std::size_t limit) {
+  constexpr std::size_t kRoom = 4096;
+  switch (texts) {
+    case Texts::kShort: {
+      // A line read replaces the text; stale bytes must not survive.
+      std::string text = "stale";
+      stream.ReadLine(text, limit);
+      return text;
+    }
+    case Texts::kRoomless: {
+      testing_support::RoomlessText text;
+      stream.ReadLine(text, limit);
+      return text.bytes;
+    }
+    case Texts::kRoomy:
+      break;
+  }
+  if (limit == kBoundedLimit) {
+    std::string text = testing_support::RoomyString("stale", kRoom);
+    stream.ReadLine(text, limit);
+    return text;
+  }
+  ByteString text = testing_support::RoomyByteString("stale", kRoom);
+  stream.ReadLine(text, limit);
+  return testing_support::TextBytes(text);
+}
+
 std::vector<Outcome> RunStream(const std::string& input, const std::vector<std::size_t>& chunks,
-                               std::int32_t errorAtEnd, const std::vector<Op>& ops) {
+                               std::int32_t errorAtEnd, const std::vector<Op>& ops, Texts texts,
+                               Transfers& transfers) {
   testing_support::MemorySource source(input, chunks, errorAtEnd);
   runtime::InputStream stream(source);
   std::vector<Outcome> outcomes;
   runtime::TakeIoError();
   for (const Op op : ops) {
     Outcome outcome;
-    // A line read replaces the text; stale bytes must not survive.
-    outcome.text = "stale";
     switch (op) {
       case Op::kReadInteger:
-        outcome.text.clear();
         outcome.value = stream.ReadInteger();
         break;
       case Op::kReadBounded:
-        stream.ReadLine(outcome.text, kBoundedLimit);
+        outcome.text = ReadLineInto(stream, texts, kBoundedLimit);
         break;
       case Op::kReadUnbounded:
-        stream.ReadLine(outcome.text, std::numeric_limits<std::size_t>::max());
+        outcome.text = ReadLineInto(stream, texts, std::numeric_limits<std::size_t>::max());
         break;
       case Op::kFinishLine:
-        outcome.text.clear();
         stream.FinishLine();
         break;
     }
@@ -241,6 +283,8 @@ std::vector<Outcome> RunStream(const std::string& input, const std::vector<std::
               (op == Op::kReadInteger && outcome.code == kInvalidNumber),
           "an operation left a code it cannot cause");
     outcomes.push_back(outcome);
+    transfers.taken.push_back(source.Taken());
+    transfers.reads.push_back(source.ReadCount());
   }
   return outcomes;
 }
@@ -292,8 +336,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StreamModel model(input, errorAtEnd);
   std::vector<Outcome> expected;
   for (const Op op : ops) expected.push_back(model.Run(op));
-  // The same operations in the chosen reads and in reads of the full buffer.
-  Compare(expected, RunStream(input, chunks, errorAtEnd, ops), ops, "chosen chunks");
-  Compare(expected, RunStream(input, {}, errorAtEnd, ops), ops, "whole reads");
+  // The same operations in the chosen reads and in reads of the full buffer,
+  // into each kind of text; those read through the buffer and those read
+  // straight into the text read the source alike.
+  for (const std::vector<std::size_t>& sizes : {chunks, std::vector<std::size_t>{}}) {
+    const char* const run = sizes.empty() ? "whole reads" : "chosen chunks";
+    Transfers buffered;
+    Compare(expected, RunStream(input, sizes, errorAtEnd, ops, Texts::kRoomless, buffered), ops,
+            run);
+    for (const Texts texts : {Texts::kShort, Texts::kRoomy}) {
+      Transfers direct;
+      Compare(expected, RunStream(input, sizes, errorAtEnd, ops, texts, direct), ops, run);
+      Check(direct == buffered, "reads straight into a text read the source differently");
+    }
+  }
   return 0;
 }
