@@ -1,6 +1,7 @@
 // The console input stream against a model of its reading rules, under
-// fuzzer-chosen read sizes and operation sequences; and its read of many
-// integers at once against as many single reads, down to the source's reads.
+// fuzzer-chosen read sizes and operation sequences, its line reads into texts
+// with and without room, and its read of many integers at once against as
+// many single reads, down to the source's reads.
 //
 // Input layout: [chunk count][chunk sizes...][flags][op count][ops...] and
 // the rest is the bytes that the stream reads. An op is a byte, its value
@@ -19,6 +20,8 @@
 #include "fuzz/FuzzBytes.h"
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
+#include "shared/ByteString.h"
+#include "tests/support/LineTexts.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
 
@@ -243,6 +246,40 @@ class StreamModel {
   std::int32_t pending_ = 0;
 };
 
+// The kinds of text that the line reads go into: a std::string that starts
+// short, as the programs' bounded text does; texts without room, whose
+// blocks are read through the stream's buffer; and texts with room, whose
+// blocks are read straight into them.
+enum class Texts { kShort, kRoomless, kRoomy };
+
+// One line read into a new text of the kind `texts` names.
+std::string ReadLineInto(runtime::InputStream& stream, Texts texts, std::size_t limit) {
+  constexpr std::size_t kRoom = 4096;
+  switch (texts) {
+    case Texts::kShort: {
+      // A line read replaces the text; stale bytes must not survive.
+      std::string text = "stale";
+      stream.ReadLine(text, limit);
+      return text;
+    }
+    case Texts::kRoomless: {
+      testing_support::RoomlessText text;
+      stream.ReadLine(text, limit);
+      return text.bytes;
+    }
+    case Texts::kRoomy:
+      break;
+  }
+  if (limit == kBoundedLimit) {
+    std::string text = testing_support::RoomyString("stale", kRoom);
+    stream.ReadLine(text, limit);
+    return text;
+  }
+  ByteString text = testing_support::RoomyByteString("stale", kRoom);
+  stream.ReadLine(text, limit);
+  return testing_support::TextBytes(text);
+}
+
 // How a stream does a read of many integers: in one call, or as that many
 // single reads that stop after the first to leave an error pending.
 enum class Many { kAtOnce, kOneByOne };
@@ -264,27 +301,22 @@ std::vector<std::int32_t> ReadMany(runtime::InputStream& stream, std::size_t cou
   return values;
 }
 
-Outcome RunOp(runtime::InputStream& stream, Op op, Many many) {
+Outcome RunOp(runtime::InputStream& stream, Op op, Many many, Texts texts) {
   Outcome outcome;
-  // A line read replaces the text; stale bytes must not survive.
-  outcome.text = "stale";
   switch (op.kind) {
     case OpKind::kReadInteger:
-      outcome.text.clear();
       outcome.value = stream.ReadInteger();
       break;
     case OpKind::kReadBounded:
-      stream.ReadLine(outcome.text, kBoundedLimit);
+      outcome.text = ReadLineInto(stream, texts, kBoundedLimit);
       break;
     case OpKind::kReadUnbounded:
-      stream.ReadLine(outcome.text, std::numeric_limits<std::size_t>::max());
+      outcome.text = ReadLineInto(stream, texts, std::numeric_limits<std::size_t>::max());
       break;
     case OpKind::kFinishLine:
-      outcome.text.clear();
       stream.FinishLine();
       break;
     case OpKind::kReadIntegers:
-      outcome.text.clear();
       if (op.pendingBefore) runtime::SetIoError(kPendingBefore);
       outcome.values = ReadMany(stream, op.count, many);
       break;
@@ -309,13 +341,14 @@ void CheckOutcome(const Outcome& outcome, Op op, std::int32_t errorAtEnd) {
 }
 
 std::vector<Trace> RunStream(const std::string& input, const std::vector<std::size_t>& chunks,
-                             std::int32_t errorAtEnd, const std::vector<Op>& ops, Many many) {
+                             std::int32_t errorAtEnd, const std::vector<Op>& ops, Many many,
+                             Texts texts) {
   testing_support::MemorySource source(input, chunks, errorAtEnd);
   runtime::InputStream stream(source);
   std::vector<Trace> traces;
   runtime::TakeIoError();
   for (const Op op : ops) {
-    const Outcome outcome = RunOp(stream, op, many);
+    const Outcome outcome = RunOp(stream, op, many, texts);
     CheckOutcome(outcome, op, errorAtEnd);
     traces.push_back({outcome, source.Taken(), source.ReadCount()});
   }
@@ -380,15 +413,32 @@ void CompareToSingleReads(const std::vector<Trace>& expected, const std::vector<
   }
 }
 
-// The operations in reads of `chunks`, against the model's outcomes and, with
-// each read of many done as single reads, against themselves.
+// Whether two runs read the source alike, after every operation.
+bool ReadAlike(const std::vector<Trace>& one, const std::vector<Trace>& other) {
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    if (one[i].taken != other[i].taken || one[i].reads != other[i].reads) return false;
+  }
+  return true;
+}
+
+// The operations in reads of `chunks`, against the model's outcomes; with
+// each read of many done as single reads, against themselves; and with the
+// line reads straight into texts with room, against those read through the
+// stream's buffer, which must read the source alike.
 void CheckReads(const std::string& input, const std::vector<std::size_t>& chunks,
                 std::int32_t errorAtEnd, const std::vector<Op>& ops,
                 const std::vector<Outcome>& expected, const char* run) {
-  const std::vector<Trace> atOnce = RunStream(input, chunks, errorAtEnd, ops, Many::kAtOnce);
-  CompareToModel(expected, atOnce, ops, run);
-  CompareToSingleReads(RunStream(input, chunks, errorAtEnd, ops, Many::kOneByOne), atOnce, ops,
-                       run);
+  const std::vector<Trace> buffered =
+      RunStream(input, chunks, errorAtEnd, ops, Many::kAtOnce, Texts::kRoomless);
+  CompareToModel(expected, buffered, ops, run);
+  CompareToSingleReads(RunStream(input, chunks, errorAtEnd, ops, Many::kOneByOne, Texts::kRoomless),
+                       buffered, ops, run);
+  for (const Texts texts : {Texts::kShort, Texts::kRoomy}) {
+    const std::vector<Trace> direct =
+        RunStream(input, chunks, errorAtEnd, ops, Many::kAtOnce, texts);
+    CompareToModel(expected, direct, ops, run);
+    Check(ReadAlike(direct, buffered), "reads straight into a text read the source differently");
+  }
 }
 
 Op TakeOp(fuzzing::FuzzBytes& bytes) {

@@ -75,6 +75,7 @@ template <typename Text>
 requires requires(Text& text, const char* data, std::size_t size) {
   text.clear();
   text.append(data, size);
+  text.capacity();
 }
 void Take(InputStream& in, Text& text) {
   in.ReadLine(text, std::numeric_limits<std::size_t>::max());

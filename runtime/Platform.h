@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The one door from the console runtime to the operating system. Each
@@ -43,13 +45,59 @@ struct ReadResult {
   IoError error;          // the error of a refused read, or none
 };
 
+// What the reads of ByteSource::ReadEach hand their bytes to, read by read.
+class BlockTaker {
+ public:
+  // Takes the `count` bytes, 1 or more, that a read has just put at `block`;
+  // returns where the next read puts its bytes, or nullptr to read no more.
+  virtual char* Take(char* block, std::size_t count) = 0;
+
+ protected:
+  ~BlockTaker() = default;
+};
+
+// The reads of ByteSource::ReadEach, each one `source.Read`: a device whose
+// class is final calls this on itself, so that its Read is compiled into the
+// loop and each read returns straight into it.
+template <typename Source>
+ReadResult ReadEachOf(Source& source, char* buffer, std::size_t capacity, BlockTaker& taker) {
+  for (;;) {
+    const ReadResult result = source.Read(buffer, capacity);
+    if (result.error || result.count == 0) return result;
+    buffer = taker.Take(buffer, std::min(result.count, capacity));
+    if (buffer == nullptr) return result;
+  }
+}
+
 // A stream of bytes that the input stream refills its buffer from.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads at most `capacity` bytes into `buffer`.
   [[nodiscard]] virtual ReadResult Read(char* buffer, std::size_t capacity) = 0;
+  // Reads at most `capacity` bytes at a time, the first at `buffer`, and
+  // hands each read's bytes to `taker`, until it wants no more (the last
+  // read's result is returned) or a read gives the end or a refusal (its
+  // result is returned). The reads are those of as many Read calls.
+  [[nodiscard]] virtual ReadResult ReadEach(char* buffer, std::size_t capacity, BlockTaker& taker) {
+    return ReadEachOf(*this, buffer, capacity, taker);
+  }
 };
+
+// The writes of ByteSink::WriteEach, each one `sink.Write`: a device whose
+// class is final calls this on itself, so that its Write is compiled into the
+// loop and each write returns straight into it.
+template <typename Sink>
+IoError WriteEachOf(Sink& sink, const char* data, std::size_t size, char* block,
+                    std::size_t blockSize) {
+  for (std::size_t at = 0; at < size; at += blockSize) {
+    const std::size_t count = std::min(blockSize, size - at);
+    std::memcpy(block, data + at, count);
+    const IoError code = sink.Write(block, count);
+    if (code) return code;
+  }
+  return {};
+}
 
 // A destination that the output stream and the error report write to.
 class ByteSink {
@@ -57,6 +105,15 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all `size` bytes, returning no error or the error of the refusal.
   [[nodiscard]] virtual IoError Write(const char* data, std::size_t size) = 0;
+  // Writes the `size` bytes at `data` by as many Write calls as there are
+  // blocks of `blockSize` bytes in them, the last perhaps shorter, each block
+  // copied to `block` and written from there (the system copies it from
+  // memory just used, not from the text); stops at the first refusal and
+  // returns it.
+  [[nodiscard]] virtual IoError WriteEach(const char* data, std::size_t size, char* block,
+                                          std::size_t blockSize) {
+    return WriteEachOf(*this, data, size, block, blockSize);
+  }
   // Tells whether the sink is a console, which gets every statement at once.
   virtual bool IsConsole() = 0;
 };

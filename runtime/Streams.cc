@@ -40,7 +40,8 @@ const char* FindTokenEnd(const char* readable, const char* begin, const char* en
 
 // The first LF, CR or 0x1A in [begin, end), or `end`: the bytes at which a
 // line read stops copying. Bytes from `readable` on may be read.
-const char* FindLineStop(const char* readable, const char* begin, const char* end) {
+RUNTIME_ALWAYS_INLINE const char* FindLineStop(const char* readable, const char* begin,
+                                               const char* end) {
   const byte_scan::Bytes16 lineFeed = byte_scan::Splat('\n');
   const byte_scan::Bytes16 carriageReturn = byte_scan::Splat('\r');
   const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
@@ -165,18 +166,41 @@ RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& a
           exhausted};
 }
 
+// Whether the kStreamBufferSize bytes at `block` hold an LF, CR or 0x1A: one
+// test of them all, for the common block of a long line, which holds none.
+RUNTIME_ALWAYS_INLINE bool HoldsLineStop(const char* block) {
+  const byte_scan::Bytes16 lineFeed = byte_scan::Splat('\n');
+  const byte_scan::Bytes16 carriageReturn = byte_scan::Splat('\r');
+  const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
+  byte_scan::Bytes16 found = byte_scan::Splat(0);
+  for (std::size_t at = 0; at != kStreamBufferSize; at += byte_scan::kWidth) {
+    using byte_scan::Equal;
+    using byte_scan::Or;
+    const byte_scan::Bytes16 bytes = byte_scan::Load(block + at);
+    found = Or(found, Or(Or(Equal(bytes, lineFeed), Equal(bytes, carriageReturn)),
+                         Equal(bytes, endOfInput)));
+  }
+  return byte_scan::Bits(found) != 0;
+}
+
 }  // namespace
 
 InputStream::InputStream(ByteSource& source) : source_(source) { MarkBlockEnd(); }
 
-RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
-  const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
-  // A refused read ends the input for good, as the physical end does.
+// Whether a read delivered bytes. A refused read ends the input for good,
+// as the physical end does.
+RUNTIME_ALWAYS_INLINE bool InputStream::Delivered(const ReadResult& result) {
   if (result.error) SetIoError(result.error);
   if (result.error || result.count == 0) {
     ended_ = true;
     return false;
   }
+  return true;
+}
+
+RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
+  const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
+  if (!Delivered(result)) return false;
   position_ = kCarryRoom;
   length_ = kCarryRoom + std::min(result.count, kStreamBufferSize);
   MarkBlockEnd();
@@ -417,6 +441,65 @@ bool InputStream::TakeLineRun(std::string_view& run, std::size_t room) {
   return *stop == kEndOfInput;
 }
 
+// What takes a line's blocks that are read straight into the text: each
+// goes after the line's bytes while a whole one fits, until a block holds a
+// stop byte (LF, CR, 0x1A) or reaches the limit, whose bytes from there go to
+// the buffer, as a refill would have put them, for a line run to take on.
+class InputStream::LineBlocks final : public BlockTaker {
+ public:
+  // The blocks of a text at `bytes`, which holds `size` bytes, has room for
+  // `capacity` and may hold `limit`, read by `stream`.
+  LineBlocks(InputStream& stream, char* bytes, std::size_t size, std::size_t capacity,
+             std::size_t limit)
+      : stream_(stream), bytes_(bytes), size_(size), capacity_(capacity), limit_(limit) {}
+
+  char* Take(char* block, std::size_t count) override {
+    if (count == kStreamBufferSize && limit_ - size_ >= count && !HoldsLineStop(block)) {
+      size_ += count;
+    } else {
+      const char* const stop = FindLineStop(bytes_, block, block + std::min(count, limit_ - size_));
+      const auto taken = static_cast<std::size_t>(stop - block);
+      size_ += taken;
+      if (taken != count) {
+        stream_.PutBack(stop, count - taken);
+        return nullptr;
+      }
+    }
+    return capacity_ - size_ >= kStreamBufferSize && size_ != limit_ ? bytes_ + size_ : nullptr;
+  }
+
+  // The line's size so far.
+  std::size_t Size() const { return size_; }
+
+ private:
+  InputStream& stream_;
+  char* bytes_;
+  std::size_t size_;
+  std::size_t capacity_;
+  std::size_t limit_;
+};
+
+// Puts the `count` bytes at `bytes`, the rest of a block, in the buffer, as
+// a refill puts a block there.
+void InputStream::PutBack(const char* bytes, std::size_t count) {
+  std::memcpy(buffer_ + kCarryRoom, bytes, count);
+  position_ = kCarryRoom;
+  length_ = kCarryRoom + count;
+  MarkBlockEnd();
+}
+
+// The line read's blocks, read straight into the text at `bytes`, which
+// holds `size` bytes, has room for `capacity`, at least a block more, and
+// may hold `limit`, more than `size`, while the buffer is empty; returns the
+// line's size. The device's loop makes the reads, so that each returns
+// straight into it (bench/README.md tells why).
+std::size_t InputStream::ReadLineBlocks(char* bytes, std::size_t size, std::size_t capacity,
+                                        std::size_t limit) {
+  LineBlocks taker(*this, bytes, size, capacity, limit);
+  Delivered(source_.ReadEach(bytes + size, kStreamBufferSize, taker));
+  return taker.Size();
+}
+
 void InputStream::FinishLine() {
   while (Peek() >= 0) {
     const char* const end = buffer_ + length_;
@@ -434,9 +517,18 @@ void InputStream::FinishLine() {
 
 OutputStream::OutputStream(ByteSink& sink) : sink_(sink), isConsole_(sink.IsConsole()) {}
 
+// Performance-critical: pairmask's sentence (bench/programs). Whole blocks
+// go out through the buffer in the device's loop, so that each write returns
+// straight into it (bench/README.md tells why).
 void OutputStream::WriteText(std::string_view text) {
   // After a refusal nothing more can reach the device, so nothing is kept.
   while (!text.empty() && !refused_) {
+    if (length_ == 0 && text.size() >= kStreamBufferSize) {
+      const std::size_t whole = text.size() - text.size() % kStreamBufferSize;
+      Refuse(sink_.WriteEach(text.data(), whole, buffer_, kStreamBufferSize));
+      text.remove_prefix(whole);
+      continue;
+    }
     const std::size_t room = kStreamBufferSize - length_;
     const std::size_t size = std::min(room, text.size());
     std::memcpy(buffer_ + length_, text.data(), size);
@@ -468,12 +560,15 @@ void OutputStream::EndStatement() {
   if (isConsole_) Flush();
 }
 
-// The first refusal closes the stream: what reached the device stays an
-// exact prefix of the output, and a device that keeps refusing is asked once.
 void OutputStream::Flush() {
   const std::size_t length = std::exchange(length_, 0);
   if (length == 0 || refused_) return;
-  const IoError code = sink_.Write(buffer_, length);
+  Refuse(sink_.Write(buffer_, length));
+}
+
+// The first refusal closes the stream: what reached the device stays an
+// exact prefix of the output, and a device that keeps refusing is asked once.
+void OutputStream::Refuse(IoError code) {
   if (!code) return;
   refused_ = true;
   SetIoError(code);

@@ -22,18 +22,28 @@ class InputStream {
   // Reads into `values` as `count` calls of ReadInteger would, stopping after
   // the first that leaves an I/O error pending; returns how many it read.
   std::size_t ReadIntegers(std::int32_t* values, std::size_t count);
-  // Replaces `text`, a std::string or anything with its clear() and
-  // append(data, size), with the rest of the line, at most `limit` bytes of it.
+  // Replaces `text`, a std::string or a ByteString, with the rest of the line,
+  // at most `limit` bytes of it. Performance-critical: pairmask's sentence
+  // (bench/programs). Blocks that the text has room for are read straight
+  // into it; what follows a stop byte or the limit goes back to the buffer,
+  // for the same steps as a block read there.
   template <typename Text>
   void ReadLine(Text& text, std::size_t limit) {
     text.clear();
-    std::size_t taken = 0;
     bool goesOn = true;
     while (goesOn) {
-      std::string_view run;
-      goesOn = TakeLineRun(run, limit - taken);
-      text.append(run.data(), run.size());
-      taken += run.size();
+      const std::size_t size = text.size();
+      if (position_ == length_ && !ended_ && limit != size &&
+          text.capacity() - size >= kStreamBufferSize) {
+        OverwriteTail(text, text.capacity(), [&](char* bytes, std::size_t capacity) {
+          return ReadLineBlocks(bytes, size, capacity, limit);
+        });
+        goesOn = !ended_;
+      } else {
+        std::string_view run;
+        goesOn = TakeLineRun(run, limit - size);
+        text.append(run.data(), run.size());
+      }
     }
   }
   // Discards input up to and including the next line feed.
@@ -53,8 +63,26 @@ class InputStream {
   // Bytes after the block slot, so that 16 bytes load from any position.
   static constexpr std::size_t kLoadRoom = 16;
 
+  // Sets `text` to `count` bytes, its first ones kept, and then to as many
+  // as `operation` returns, after it has written the rest at (data, count).
+  template <typename Text, typename Operation>
+  static void OverwriteTail(Text& text, std::size_t count, Operation operation) {
+    if constexpr (requires { text.resize_and_overwrite(count, operation); }) {
+      text.resize_and_overwrite(count, operation);
+    } else {
+      text.resize(count);
+      text.resize(operation(text.data(), count));
+    }
+  }
+
+  class LineBlocks;
+
   int Peek();
+  void PutBack(const char* bytes, std::size_t count);
   bool TakeLineRun(std::string_view& run, std::size_t room);
+  std::size_t ReadLineBlocks(char* bytes, std::size_t size, std::size_t capacity,
+                             std::size_t limit);
+  bool Delivered(const ReadResult& result);
   bool Refill();
   bool RefillKeeping();
   void MarkBlockEnd();
@@ -95,6 +123,8 @@ class OutputStream {
   void Flush();
 
  private:
+  void Refuse(IoError code);
+
   ByteSink& sink_;
   char buffer_[kStreamBufferSize];
   std::size_t length_ = 0;

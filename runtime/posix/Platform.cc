@@ -44,6 +44,11 @@ class DescriptorSource final : public ByteSource {
     }
   }
 
+  // The reads of a long line, each returning straight into the loop.
+  ReadResult ReadEach(char* buffer, std::size_t capacity, BlockTaker& taker) override {
+    return ReadEachOf(*this, buffer, capacity, taker);
+  }
+
  private:
   int descriptor_;
 };
@@ -64,6 +69,12 @@ class DescriptorSink final : public ByteSink {
       size -= static_cast<std::size_t>(put);
     }
     return {};
+  }
+
+  // The writes of a long text, each returning straight into the loop.
+  IoError WriteEach(const char* data, std::size_t size, char* block,
+                    std::size_t blockSize) override {
+    return WriteEachOf(*this, data, size, block, blockSize);
   }
 
   bool IsConsole() override {

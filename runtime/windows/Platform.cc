@@ -92,6 +92,11 @@ class FileSource final : public ByteSource {
     return {0, RefusalCode(io_code::kNotOpenForInput)};
   }
 
+  // The reads of a long line, each returning straight into the loop.
+  ReadResult ReadEach(char* buffer, std::size_t capacity, BlockTaker& taker) override {
+    return ReadEachOf(*this, buffer, capacity, taker);
+  }
+
  private:
   HANDLE handle_;
 };
@@ -157,6 +162,12 @@ class FileSink final : public ByteSink {
       size -= put;
     }
     return {};
+  }
+
+  // The writes of a long text, each returning straight into the loop.
+  IoError WriteEach(const char* data, std::size_t size, char* block,
+                    std::size_t blockSize) override {
+    return WriteEachOf(*this, data, size, block, blockSize);
   }
 
   bool IsConsole() override { return GetFileType(handle_) == FILE_TYPE_CHAR; }

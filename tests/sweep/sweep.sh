@@ -9,6 +9,7 @@
 #            no call on the descriptor after the failure;
 #            on stderr: exit 1 and stdout as undisturbed; the report is lost;
 #   eintr, short: the undisturbed stdout, stderr and exit code, byte for byte.
+# Undisturbed, with stdout a file, every write but the last is of 128 bytes.
 # Stdout is a character device (/dev/null: flushed at every statement) or a
 # disk file (flushed when the buffer fills); the library captures its bytes.
 # Usage: sweep.sh INJECTOR PROGRAM INPUT FAILING-INPUT
@@ -100,8 +101,18 @@ sweep_descriptor() {
   done
 }
 
+# With stdout a file, the output goes out in whole 128-byte blocks, the
+# stream buffer's, however long its lines; only the last write is shorter.
+whole_blocks() {
+  awk -v total="$(stat -c %s "$scratch/file.out")" '
+    $1 == "write" { if (n++ && $4 - last != 128) bad = 1; last = $4 }
+    END { exit bad || (n && total - last > 128) }' "$scratch/file.log" ||
+    fail file "a write to the file other than the last is not of 128 bytes"
+}
+
 for sink in console file; do
   run "$sink" "$input" "$sink"
+  [ "$sink" = console ] || whole_blocks
   run "$sink-failing" "$failing" "$sink"
   [ "$(cat "$scratch/$sink.status")" = 0 ] || fail "$sink" "the undisturbed run did not exit 0"
   [ "$(cat "$scratch/$sink-failing.status")" = 1 ] || fail "$sink" "the failing run did not exit 1"

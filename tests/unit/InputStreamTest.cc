@@ -9,6 +9,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/Streams.h"
+#include "tests/support/LineTexts.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
 #include "tests/unit/PendingIoError.h"
@@ -23,7 +24,9 @@ using namespace std::string_literals;
 using runtime::io_code::kInvalidNumericInput;
 using runtime::io_code::kNotOpenForInput;
 using testing_support::MemorySource;
+using testing_support::RoomlessText;
 using testing_support::ShowBytes;
+using testing_support::TextBytes;
 
 constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
 
@@ -368,6 +371,10 @@ std::vector<LineRow> LineRows() {
   const std::string long300 = Pattern(300);
   const std::string long600 = Pattern(600);
   const std::string x127(127, 'x');
+  // long600 with a CR after every 100 bytes, then LF and "7".
+  std::string cut600;
+  for (std::size_t at = 0; at < long600.size(); at += 100) cut600 += long600.substr(at, 100) + "\r";
+  cut600 += "\n7";
   return {
       {"LF ends a line and stays unread",
        "abc\ndef\n",
@@ -454,25 +461,80 @@ std::vector<LineRow> LineRows() {
        "cd\nef\n",
        {{Op::kFinish, ""}, {Op::kLine, ""}, {Op::kFinish, ""}, {Op::kInteger, "0"}}},
       {"FinishLine on a line of lone CRs", "\r\r\n7", {{Op::kFinish, ""}, {Op::kInteger, "7"}}},
+      // The block edges of reads straight into a text, 128 bytes each.
+      {"LF as a block's last byte",
+       x127 + "\nnext\n",
+       {{Op::kLine, x127}, {Op::kLine, ""}, {Op::kFinish, ""}, {Op::kLine255, "next"}}},
+      {"LF as a block's first byte",
+       long300.substr(0, 128) + "\n" + long300,
+       {{Op::kLine, long300.substr(0, 128)}, {Op::kFinish, ""}, {Op::kLine, long300}}},
+      {"CR LF cut by a block's end, in a later block",
+       long300.substr(0, 255) + "\r\nz",
+       {{Op::kLine, long300.substr(0, 255)}, {Op::kFinish, ""}, {Op::kLine, "z"}}},
+      {"lone CRs at and around block edges",
+       long300.substr(0, 127) + "\r\r" + long300.substr(0, 126) + "\r" + long300 + "\n",
+       {{Op::kLine, long300.substr(0, 127) + long300.substr(0, 126) + long300},
+        {Op::kFinish, ""},
+        {Op::kLine, ""}}},
+      {"a CR in each of many blocks",
+       cut600,
+       {{Op::kLine, long600}, {Op::kFinish, ""}, {Op::kInteger, "7"}}},
+      {"0x1A in a later block of a long line",
+       long600.substr(0, 300) + "\x1A" + long600 + "\n",
+       {{Op::kLine, long600.substr(0, 300)},
+        {Op::kLine, ""},
+        {Op::kFinish, ""},
+        {Op::kInteger, "0"}}},
+      {"0x1A as a block's first byte",
+       long300.substr(0, 256) + "\x1A" + "\n7",
+       {{Op::kLine, long300.substr(0, 256)}, {Op::kInteger, "0"}}},
+      {"a bounded read whose limit falls inside a block",
+       long600 + "\n",
+       {{Op::kLine255, long600.substr(0, 255)},
+        {Op::kLine, long600.substr(255)},
+        {Op::kLine255, ""},
+        {Op::kFinish, ""},
+        {Op::kLine, ""}}},
+      {"a bounded read whose limit meets lone CRs",
+       long300.substr(0, 255) + "\r\r\x1A" + "z\n",
+       {{Op::kLine255, long300.substr(0, 255)}, {Op::kLine255, ""}, {Op::kInteger, "0"}}},
+      {"a line of many blocks, ended by the input",
+       long600 + long600,
+       {{Op::kLine, long600 + long600}, {Op::kLine, ""}, {Op::kFinish, ""}}},
   };
 }
 
-void RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks) {
+// What a step left: the text it read, and how far the source was read.
+struct StepTrace {
+  std::string text;
+  std::size_t taken = 0;
+  std::size_t readCount = 0;
+
+  bool operator==(const StepTrace&) const = default;
+};
+
+// Runs the row's steps, each line read into a new text from `makeText`,
+// checking each against the row; returns what each step left.
+template <typename MakeText>
+std::vector<StepTrace> RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks,
+                                const std::string& kind, MakeText makeText) {
   runtime::TakeIoError();
   MemorySource source(row.input, chunks);
   runtime::InputStream in(source);
+  std::vector<StepTrace> traces;
   for (std::size_t i = 0; i < row.steps.size(); ++i) {
     const Step& step = row.steps[i];
-    const std::string where = row.name + ", step " + std::to_string(i) + ", " + ShowChunks(chunks);
-    std::string text = "garbage";
+    const std::string where =
+        row.name + ", step " + std::to_string(i) + ", " + ShowChunks(chunks) + ", " + kind;
+    auto text = makeText();
     switch (step.op) {
       case Op::kLine255:
         in.ReadLine(text, 255);
-        EXPECT_EQ(ShowBytes(text), ShowBytes(step.expected)) << where;
+        EXPECT_EQ(ShowBytes(TextBytes(text)), ShowBytes(step.expected)) << where;
         break;
       case Op::kLine:
         in.ReadLine(text, kUnlimited);
-        EXPECT_EQ(ShowBytes(text), ShowBytes(step.expected)) << where;
+        EXPECT_EQ(ShowBytes(TextBytes(text)), ShowBytes(step.expected)) << where;
         break;
       case Op::kFinish:
         in.FinishLine();
@@ -482,13 +544,42 @@ void RunSteps(const LineRow& row, const std::vector<std::size_t>& chunks) {
         break;
     }
     EXPECT_EQ(runtime::TakeIoError(), 0) << where;
+    traces.push_back({step.op == Op::kLine255 || step.op == Op::kLine ? TextBytes(text) : "",
+                      source.Taken(), source.ReadCount()});
   }
+  return traces;
 }
 
+std::string ShowTraces(const std::vector<StepTrace>& traces) {
+  std::string text;
+  for (const StepTrace& trace : traces) {
+    text += ShowBytes(trace.text) + " taken " + std::to_string(trace.taken) + " in " +
+            std::to_string(trace.readCount) + " reads; ";
+  }
+  return text;
+}
+
+// Every row into texts of each kind: one without room, read through the
+// stream's buffer, and ones with room, whose blocks are read straight into
+// them; all give the row's texts, and the same reads of the source.
 TEST_F(ReadLine, TableAcrossChunkings) {
+  constexpr std::size_t kRoom = std::size_t{1} << 16;
   const std::vector<LineRow> rows = LineRows();
   for (const std::vector<std::size_t>& chunks : kChunkings) {
-    for (const LineRow& row : rows) RunSteps(row, chunks);
+    for (const LineRow& row : rows) {
+      const std::vector<StepTrace> buffered =
+          RunSteps(row, chunks, "a text without room", [] { return RoomlessText(); });
+      const std::vector<std::vector<StepTrace>> direct = {
+          RunSteps(row, chunks, "a short std::string", [] { return std::string("garbage"); }),
+          RunSteps(row, chunks, "a std::string with room",
+                   [] { return testing_support::RoomyString("garbage", kRoom); }),
+          RunSteps(row, chunks, "a ByteString with room",
+                   [] { return testing_support::RoomyByteString("garbage", kRoom); })};
+      for (const std::vector<StepTrace>& traces : direct) {
+        EXPECT_EQ(traces, buffered) << row.name << ", " << ShowChunks(chunks) << ":\n  "
+                                    << ShowTraces(traces) << "\n  " << ShowTraces(buffered);
+      }
+    }
   }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "shared/ByteString.h"
+
+namespace testing_support {
+
+// A text that never has room to spare, so that the input stream reads each
+// block of a line into its own buffer and copies the line from there: the
+// way that its reads straight into a text's room must match byte for byte.
+struct RoomlessText {
+  // The text's bytes.
+  std::string bytes = "garbage";
+
+  // Empties the text.
+  void clear() { bytes.clear(); }
+  // Appends the `size` bytes at `data`.
+  void append(const char* data, std::size_t size) { bytes.append(data, size); }
+  // The number of bytes.
+  std::size_t size() const { return bytes.size(); }
+  // No room beyond the bytes, ever.
+  std::size_t capacity() const { return bytes.size(); }
+  // The first byte.
+  char* data() { return bytes.data(); }
+  // Cuts or extends the text to `size` bytes.
+  void resize(std::size_t size) { bytes.resize(size); }
+};
+
+// A ByteString holding `text`, with room for `room` bytes.
+ByteString RoomyByteString(const std::string& text, std::size_t room);
+
+// A std::string holding `text`, with room for `room` bytes.
+std::string RoomyString(const std::string& text, std::size_t room);
+
+// The bytes of a text of any of these kinds, to compare and show.
+inline std::string TextBytes(const std::string& text) { return text; }
+// The bytes of a text of any of these kinds, to compare and show.
+inline std::string TextBytes(const ByteString& text) {
+  return std::string(text.begin(), text.end());
+}
+// The bytes of a text of any of these kinds, to compare and show.
+inline std::string TextBytes(const RoomlessText& text) { return text.bytes; }
+
+}  // namespace testing_support
