@@ -212,15 +212,22 @@ RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
 // there: a token that runs into them has not ended within the block.
 void InputStream::MarkBlockEnd() { std::memset(buffer_ + length_, 0xFF, kLoadRoom); }
 
-// Refills as Refill does, with the unread bytes, fewer than 16, moved in
-// front of the new block, where they stay unread at the end too.
-RUNTIME_ALWAYS_INLINE bool InputStream::RefillKeeping() {
+// Moves the unread bytes, fewer than 16, in front of the block slot, where
+// they stay unread after the next block is read, and at the end too.
+RUNTIME_ALWAYS_INLINE void InputStream::KeepUnread() {
   const std::size_t kept = length_ - position_;
   std::memmove(buffer_ + kCarryRoom - byte_scan::kWidth, buffer_ + length_ - byte_scan::kWidth,
                byte_scan::kWidth);
   length_ = kCarryRoom;
-  const bool refilled = Refill();
   position_ = kCarryRoom - kept;
+}
+
+// Refills as Refill does, with the unread bytes kept in front of the block.
+RUNTIME_ALWAYS_INLINE bool InputStream::RefillKeeping() {
+  KeepUnread();
+  const std::size_t kept = position_;
+  const bool refilled = Refill();
+  position_ = kept;
   return refilled;
 }
 
@@ -333,6 +340,55 @@ RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
   return FinishInteger(scan, 0);
 }
 
+// Reads the whole tokens of the block, as ReadBlockIntegers does, into
+// `values`, `read` of `count` of them read already; true when a token that
+// the block's end cuts, or none, is left, kept for the next block.
+RUNTIME_ALWAYS_INLINE bool InputStream::ReadBlockTokens(std::int32_t* values, std::size_t count,
+                                                        std::size_t& read) {
+  static_assert(kCarryRoom == kSlotStart && kStreamBufferSize == kSlotBits);
+  // Whatever stands before the position, a token starts there: the byte
+  // before it is consumed, and is made a separator.
+  buffer_[position_ - 1] = ' ';
+  const BlockLook look = LookAtBlock(buffer_, position_, length_);
+  const TokenRun run = ReadTokens(buffer_, look.afters, position_, values + read, count - read);
+  read += run.read;
+  position_ = run.end;
+  // No more whole tokens: what is left is separators and perhaps a token
+  // cut by the end, carried when it is short, as ScanShortInteger would.
+  if (!run.exhausted || look.endsInput || length_ - look.tail >= byte_scan::kWidth) return false;
+  position_ = look.tail;
+  KeepUnread();
+  return true;
+}
+
+// What takes the blocks of a read of many integers: each block's whole
+// tokens as it comes, until a token is left for the general path.
+class InputStream::ElementBlocks final : public BlockTaker {
+ public:
+  // The blocks for `values`, `read` of `count` of them read, by `stream`.
+  ElementBlocks(InputStream& stream, std::int32_t* values, std::size_t count, std::size_t read)
+      : stream_(stream), values_(values), count_(count), read_(read) {}
+
+  char* Take(char* block, std::size_t count) override {
+    stream_.length_ = kCarryRoom + count;
+    stream_.MarkBlockEnd();
+    wantsMore_ = stream_.ReadBlockTokens(values_, count_, read_);
+    return wantsMore_ ? block : nullptr;
+  }
+
+  // How many values are read.
+  std::size_t Read() const { return read_; }
+  // Whether the reads stopped with the next block still wanted.
+  bool WantsMore() const { return wantsMore_; }
+
+ private:
+  InputStream& stream_;
+  std::int32_t* values_;
+  std::size_t count_;
+  std::size_t read_;
+  bool wantsMore_ = true;
+};
+
 // Reads up to `count` tokens that ScanShortInteger would read in one step
 // and ParseShortDecimal convert, block by block, and stops before the first
 // other one, where ScanShortInteger then starts; returns how many it read.
@@ -341,29 +397,20 @@ RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
 // that the block's end cuts is carried in front of the next block, with the
 // refill that ScanShortInteger's carry would make, and read there; at the
 // end of the input it is read as it stands. No other token can leave an
-// error.
+// error. The device's loop makes the reads, so that each returns straight
+// into it (bench/README.md tells why).
 RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* values,
                                                                  std::size_t count) {
-  static_assert(kCarryRoom == kSlotStart && kStreamBufferSize == kSlotBits);
-  std::size_t k = 0;
-  for (;;) {
-    // Whatever stands before the position, a token starts there: the byte
-    // before it is consumed, and is made a separator.
-    buffer_[position_ - 1] = ' ';
-    const BlockLook look = LookAtBlock(buffer_, position_, length_);
-    const TokenRun run = ReadTokens(buffer_, look.afters, position_, values + k, count - k);
-    k += run.read;
-    position_ = run.end;
-    if (!run.exhausted) return k;
-    // No more whole tokens: what is left is separators and perhaps a token
-    // cut by the end, carried when it is short, as ScanShortInteger would.
-    if (look.endsInput || length_ - look.tail >= byte_scan::kWidth) return k;
-    position_ = look.tail;
-    if (!RefillKeeping()) {
-      values[k] = ReadRest();
-      return k + 1;
-    }
-  }
+  std::size_t read = 0;
+  if (!ReadBlockTokens(values, count, read)) return read;
+  ElementBlocks taker(*this, values, count, read);
+  const ReadResult result = source_.ReadEach(buffer_ + kCarryRoom, kStreamBufferSize, taker);
+  read = taker.Read();
+  if (!taker.WantsMore()) return read;
+  // The input has ended, or a read was refused, with a token begun or not.
+  Delivered(result);
+  values[read] = ReadRest();
+  return read + 1;
 }
 
 // Performance-critical: rootmax's elements (bench_read_integers). The common

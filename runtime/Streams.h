@@ -76,6 +76,7 @@ class InputStream {
   }
 
   class LineBlocks;
+  class ElementBlocks;
 
   int Peek();
   void PutBack(const char* bytes, std::size_t count);
@@ -85,6 +86,8 @@ class InputStream {
   bool Delivered(const ReadResult& result);
   bool Refill();
   bool RefillKeeping();
+  void KeepUnread();
+  bool ReadBlockTokens(std::int32_t* values, std::size_t count, std::size_t& read);
   void MarkBlockEnd();
   std::int32_t FinishInteger(Scan scan, std::int32_t value);
   std::size_t ReadBlockIntegers(std::int32_t* values, std::size_t count);
