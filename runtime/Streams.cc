@@ -185,7 +185,7 @@ RUNTIME_ALWAYS_INLINE bool HoldsLineStop(const char* block) {
 
 }  // namespace
 
-InputStream::InputStream(ByteSource& source) : source_(source) { MarkBlockEnd(); }
+InputStream::InputStream(ByteSource& source) : source_(source) { EndBlock(0); }
 
 // Whether a read delivered bytes. A refused read ends the input for good,
 // as the physical end does.
@@ -202,15 +202,18 @@ RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
   const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
   if (!Delivered(result)) return false;
   position_ = kCarryRoom;
-  length_ = kCarryRoom + std::min(result.count, kStreamBufferSize);
-  MarkBlockEnd();
+  EndBlock(std::min(result.count, kStreamBufferSize));
   return true;
 }
 
-// Fills the bytes after the block with 0xFF, which neither separates nor
-// ends a token, so that a look past the block's end never sees a token end
-// there: a token that runs into them has not ended within the block.
-void InputStream::MarkBlockEnd() { std::memset(buffer_ + length_, 0xFF, kLoadRoom); }
+// Ends the block after its first `count` bytes, and fills the bytes after it
+// with 0xFF, which neither separates nor ends a token, so that a look past
+// the block's end never sees a token end there: a token that runs into them
+// has not ended within the block.
+void InputStream::EndBlock(std::size_t count) {
+  length_ = kCarryRoom + count;
+  std::memset(buffer_ + length_, 0xFF, kLoadRoom);
+}
 
 // Moves the unread bytes, fewer than 16, in front of the block slot, where
 // they stay unread after the next block is read, and at the end too.
@@ -283,7 +286,7 @@ std::size_t InputStream::TakeToken(char* token) {
 // keeps them; otherwise nothing changes.
 RUNTIME_ALWAYS_INLINE InputStream::Scan InputStream::ScanShortInteger(std::int32_t& value) {
   const std::size_t unread = length_ - position_;
-  // Bytes past the unread ones are the block end's mark (MarkBlockEnd).
+  // Bytes past the unread ones are the block end's mark (EndBlock).
   const char* const window = buffer_ + position_;
   const byte_scan::Bytes16 bytes = byte_scan::Load(window);
   const unsigned separators = byte_scan::Bits(
@@ -370,8 +373,7 @@ class InputStream::ElementBlocks final : public BlockTaker {
       : stream_(stream), values_(values), count_(count), read_(read) {}
 
   char* Take(char* block, std::size_t count) override {
-    stream_.length_ = kCarryRoom + count;
-    stream_.MarkBlockEnd();
+    stream_.EndBlock(count);
     wantsMore_ = stream_.ReadBlockTokens(values_, count_, read_);
     return wantsMore_ ? block : nullptr;
   }
@@ -414,11 +416,10 @@ RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* v
 }
 
 // Performance-critical: rootmax's elements (bench_read_integers). The common
-// tokens go through ReadBlockIntegers, the one after them through the same
-// steps as ReadInteger, with its refills in line: the block's end cuts a
-// token in almost every block, and each return up the stack from the system
-// call is mispredicted. The check follows every token that could leave an
-// error; one pending before the call stops it after the first token.
+// tokens, the ones that blocks' ends cut among them, go through
+// ReadBlockIntegers; any other token through ReadInteger's steps, in line,
+// and then the common ones again. The check follows every token that could
+// leave an error; one pending before the call stops it after the first token.
 std::size_t InputStream::ReadIntegers(std::int32_t* values, std::size_t count) {
   std::size_t k = 0;
   while (k != count) {
@@ -531,8 +532,7 @@ class InputStream::LineBlocks final : public BlockTaker {
 void InputStream::PutBack(const char* bytes, std::size_t count) {
   std::memcpy(buffer_ + kCarryRoom, bytes, count);
   position_ = kCarryRoom;
-  length_ = kCarryRoom + count;
-  MarkBlockEnd();
+  EndBlock(count);
 }
 
 // The line read's blocks, read straight into the text at `bytes`, which

@@ -88,7 +88,7 @@ class InputStream {
   bool RefillKeeping();
   void KeepUnread();
   bool ReadBlockTokens(std::int32_t* values, std::size_t count, std::size_t& read);
-  void MarkBlockEnd();
+  void EndBlock(std::size_t count);
   std::int32_t FinishInteger(Scan scan, std::int32_t value);
   std::size_t ReadBlockIntegers(std::int32_t* values, std::size_t count);
   std::int32_t ReadRest();
