@@ -1,5 +1,8 @@
 // MaskPairs over a 64 MiB sentence: one pass over the bytes, whether few
-// pairs qualify or every one does.
+// pairs qualify or every one does; as the program calls it (argument 0),
+// in parts on threads of their own, and in one part on one thread (argument
+// 1), the floor that the parts must beat. Wall time, as the threads' time
+// is not the calling one's.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 namespace {
 
 using pairmask::MaskPairs;
+using pairmask::MaskPairsInParts;
 
 constexpr std::size_t kSentenceSize = std::size_t{64} << 20;
 
@@ -73,15 +77,31 @@ void MaskPairsOver64MiB(benchmark::State& state, Make make) {
     state.PauseTiming();
     sentence = original;
     state.ResumeTiming();
-    MaskPairs(sentence);
+    if (state.range(0) == 0) {
+      MaskPairs(sentence);
+    } else {
+      MaskPairsInParts(sentence, static_cast<std::size_t>(state.range(0)));
+    }
     benchmark::DoNotOptimize(sentence.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSentenceSize));
 }
 
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

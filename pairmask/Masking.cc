@@ -1,13 +1,17 @@
 #include "pairmask/Masking.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "runtime/ByteScan.h"
+#include "runtime/Compiler.h"
+#include "runtime/Platform.h"
 #include "shared/UTypes.h"
 
 namespace pairmask {
@@ -29,6 +33,12 @@ constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
 // sentence begins with a blank; the listing writes eight entries at a time
 // past the last, and the pair test reads sixteen past it.
 constexpr std::size_t kListSize = kChunkSize / 2 + 1 + 8 + byte_scan::kWidth;
+// A long sentence is masked in parts of whole chunks, at most this many, on
+// threads of their own, each part this long at least: the scan is a few
+// percent of a long line's read and write, and a thread costs some tens of
+// microseconds to start. Performance-critical: bench_mask_pairs measures it.
+constexpr std::size_t kMostParts = 8;
+constexpr std::size_t kLeastPartSize = std::size_t{1} << 20;
 
 // Bit k set when the word starting with byte `c` lane k follows the one
 // starting with byte `p` lane k in the alphabet: an uppercase letter c
@@ -118,8 +128,9 @@ void StoreEight(std::uint8_t* at, std::uint64_t value) {
 
 // Masks the bytes from `from` up to `to`. Most masked words are short: two
 // stores of a fixed size that may overlap cover them, where a byte loop would
-// become a call of memset, which costs more than the whole word.
-void Mask(char* sentence, std::size_t from, std::size_t to) {
+// become a call of memset, which costs more than the whole word. Inlined
+// into the scan, where a call would cost as much again.
+RUNTIME_ALWAYS_INLINE void Mask(char* sentence, std::size_t from, std::size_t to) {
   static constexpr char kMasks[8] = {kMask, kMask, kMask, kMask, kMask, kMask, kMask, kMask};
   const std::size_t count = to - from;
   char* const first = sentence + from;
@@ -150,14 +161,19 @@ struct StartList {
   std::size_t count;
 };
 
-// The scan's state between chunks: the sentence, where the word that waits
-// for the next start to know its fate began and its first byte, and whether
-// the chunk before ended in a blank.
+// The scan's state between the chunks of a part: the sentence, where the
+// word that waits for the next start to know its fate began and its first
+// byte, whether the chunk before ended in a blank, and whether a word waits
+// at all: none does before the part's first start, whose place and first
+// byte, as typed, are kept for the pair it makes with the part before.
 struct Scan {
   char* sentence;
   std::size_t prev;
   std::uint8_t prevByte;
   std::uint64_t blankBefore;
+  bool waiting;
+  std::size_t first;
+  std::uint8_t firstByte;
 };
 
 // Lists the set bits of `bits`, a piece of a mask, at `count` in `list`:
@@ -224,9 +240,8 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     const std::uint8_t* const initials = list.initials.data() + first;
     unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
     if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
-    // The sentence's first byte always starts a word, so only the first
-    // chunk has no word waiting for its first start.
-    if (first == 0 && base == 0) bits &= ~1U;
+    // Before a part's first start no word waits for it.
+    if (first == 0 && !scan.waiting) bits &= ~1U;
     for (std::size_t half = 0; half < 2; ++half) {
       const unsigned eight = bits >> (8 * half) & 0xFF;
       byte_scan::StoreWidened(qualifying.data() + found, kBytePlaces.places[eight],
@@ -240,27 +255,93 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     // The last blank before the next word stays.
     Mask(scan.sentence, from, base + list.places[pair] - 1);
   }
-  if (pairs != 0) scan.prev = base + list.places[pairs - 1];
+  if (pairs == 0) return;
+  if (!scan.waiting) {
+    scan.waiting = true;
+    scan.first = base + list.places[0];
+    scan.firstByte = list.initials[1];
+  }
+  scan.prev = base + list.places[pairs - 1];
+}
+
+// The chunks from `from` to `to` of a sentence of `length` bytes: a part,
+// which masks every pair whose later word starts in it but the one its first
+// start makes with a word before, as it leaves its last word waiting; so
+// parts write none of the same bytes, nor any that the part before or after
+// reads.
+class Part final : public runtime::Task {
+ public:
+  Part() = default;
+  Part(char* sentence, std::size_t length, std::size_t from, std::size_t to)
+      : scan_{sentence, 0, 0, 0, false, 0, 0}, length_(length), from_(from), to_(to) {
+    if (from != 0) scan_.blankBefore = sentence[from - 1] == kBlank ? 1 : 0;
+  }
+
+  void Run() override {
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(scan_.sentence);
+    StartList list{};
+    for (std::size_t base = from_; base < to_; base += kChunkSize) {
+      const std::uint8_t* chunk = bytes + base;
+      // The last partial chunk is padded with blanks, which start no word.
+      std::uint8_t tail[kChunkSize];
+      if (length_ - base < kChunkSize) {
+        std::memset(tail, kBlank, kChunkSize);
+        std::memcpy(tail, chunk, length_ - base);
+        chunk = tail;
+      }
+      ListChunk(scan_, list, chunk, base);
+      MaskChunk(scan_, list, base);
+    }
+  }
+
+  // The state the part ended in.
+  const Scan& Ended() const { return scan_; }
+
+ private:
+  Scan scan_{};
+  std::size_t length_ = 0;
+  std::size_t from_ = 0;
+  std::size_t to_ = 0;
+};
+
+// Whether the word with the first byte `c` follows the one with `p`.
+bool Qualifies(std::uint8_t p, std::uint8_t c) {
+  return (QualifyingBits(byte_scan::Splat(p), byte_scan::Splat(c)) & 1U) != 0;
 }
 
 }  // namespace
 
 void MaskPairs(ByteString& Sentence) {
+  std::size_t parts = 1;
+  if (Sentence.size() >= 2 * kLeastPartSize) {
+    parts = std::min({runtime::ProcessorCount(), kMostParts, Sentence.size() / kLeastPartSize});
+  }
+  MaskPairsInParts(Sentence, parts);
+}
+
+void MaskPairsInParts(ByteString& Sentence, std::size_t parts) {
   const std::size_t length = Sentence.size();
-  Scan scan{Sentence.data(), 0, 0, 0};
-  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(Sentence.data());
-  StartList list{};
-  for (std::size_t base = 0; base < length; base += kChunkSize) {
-    const std::uint8_t* chunk = bytes + base;
-    // The last partial chunk is padded with blanks, which start no word.
-    std::uint8_t tail[kChunkSize];
-    if (length - base < kChunkSize) {
-      std::memset(tail, kBlank, kChunkSize);
-      std::memcpy(tail, chunk, length - base);
-      chunk = tail;
+  const std::size_t chunks = (length + kChunkSize - 1) / kChunkSize;
+  parts = std::clamp(std::min(parts, chunks), std::size_t{1}, kMostParts);
+  std::array<Part, kMostParts> part;
+  std::array<runtime::Task*, kMostParts> tasks{};
+  for (std::size_t k = 0; k < parts; ++k) {
+    const std::size_t from = k * chunks / parts * kChunkSize;
+    const std::size_t to = std::min((k + 1) * chunks / parts * kChunkSize, length);
+    part[k] = Part(Sentence.data(), length, from, to);
+    tasks[k] = &part[k];
+  }
+  runtime::RunTogether(std::span(tasks.data(), parts));
+  // The pairs across the seams, each a word left waiting by the last part
+  // before with a start and the first start of the next that has one.
+  const Scan* waiting = nullptr;
+  for (std::size_t k = 0; k < parts; ++k) {
+    const Scan& scan = part[k].Ended();
+    if (!scan.waiting) continue;
+    if (waiting != nullptr && Qualifies(waiting->prevByte, scan.firstByte)) {
+      Mask(Sentence.data(), waiting->prev, scan.first - 1);
     }
-    ListChunk(scan, list, chunk, base);
-    MaskChunk(scan, list, base);
+    waiting = &scan;
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "shared/UTypes.h"
 
 namespace pairmask {
@@ -9,5 +11,10 @@ namespace pairmask {
 // tests and the fuzzer compare it with the plain model of these rules,
 // testing_support::ReferenceMask (tests/support/ReferenceMask.h).
 void MaskPairs(ByteString& Sentence);
+
+// MaskPairs in `parts` parts of whole 4 KiB chunks (at most 8, and no more
+// than there are chunks), each on a thread of its own, the way MaskPairs
+// takes a long sentence; the tests choose the parts' seams with it.
+void MaskPairsInParts(ByteString& Sentence, std::size_t parts);
 
 }  // namespace pairmask

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 // The one door from the console runtime to the operating system. Each
@@ -135,5 +136,24 @@ std::string_view ModuleName();
 
 // The offset of a code address from the executable's load address.
 std::uint32_t ImageOffset(const void* address);
+
+// A piece of work that RunTogether may give a thread of its own.
+class Task {
+ public:
+  // Does the work; it throws nothing.
+  virtual void Run() = 0;
+
+ protected:
+  ~Task() = default;
+};
+
+// How many processors the process may run on, at least 1.
+std::size_t ProcessorCount();
+
+// Runs every one of `tasks`, the first on the calling thread and each other
+// on a thread of its own, or where none can be started on the calling
+// thread too, and returns when all have ended; what they wrote is then
+// seen here.
+void RunTogether(std::span<Task* const> tasks);
 
 }  // namespace runtime

@@ -7,15 +7,20 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "runtime/Errors.h"
@@ -166,7 +171,50 @@ std::string_view ConsoleName(std::string_view name) {
                           sizeof converted);
 }
 
+// The most threads RunTogether starts at once; later tasks run on the
+// calling thread.
+constexpr std::size_t kMostThreads = 16;
+// A task's stack: its work keeps a few pages of lists there, and the
+// default of 8 MiB would be address space asked for and never used.
+constexpr std::size_t kTaskStackSize = std::size_t{256} << 10;
+
+void* RunTask(void* task) {
+  static_cast<Task*>(task)->Run();
+  return nullptr;
+}
+
 }  // namespace
+
+std::size_t ProcessorCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return static_cast<std::size_t>(std::max(CPU_COUNT(&allowed), 1));
+  }
+  return static_cast<std::size_t>(std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L));
+}
+
+void RunTogether(std::span<Task* const> tasks) {
+  std::array<pthread_t, kMostThreads> threads{};
+  std::array<bool, kMostThreads> started{};
+  pthread_attr_t attributes;
+  const bool sized = pthread_attr_init(&attributes) == 0;
+  if (sized) pthread_attr_setstacksize(&attributes, kTaskStackSize);
+  const std::size_t others = std::min(tasks.size(), kMostThreads + 1);
+  for (std::size_t k = 1; k < others; ++k) {
+    started[k - 1] =
+        pthread_create(&threads[k - 1], sized ? &attributes : nullptr, RunTask, tasks[k]) == 0;
+  }
+  if (sized) pthread_attr_destroy(&attributes);
+  if (!tasks.empty()) tasks[0]->Run();
+  for (std::size_t k = 1; k < tasks.size(); ++k) {
+    if (k < others && started[k - 1]) {
+      pthread_join(threads[k - 1], nullptr);
+    } else {
+      tasks[k]->Run();
+    }
+  }
+}
 
 ByteSource& StandardInput() { return Streams().Input(); }
 

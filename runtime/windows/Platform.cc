@@ -10,8 +10,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "runtime/Errors.h"
@@ -289,7 +292,46 @@ StandardStreams& Streams() {
   return streams;
 }
 
+// The most threads RunTogether starts at once; later tasks run on the
+// calling thread.
+constexpr std::size_t kMostThreads = 16;
+// A task's stack, reserved rather than committed: its work keeps a few
+// pages of lists there.
+constexpr SIZE_T kTaskStackSize = SIZE_T{256} << 10;
+
+DWORD WINAPI RunTask(void* task) {
+  static_cast<Task*>(task)->Run();
+  return 0;
+}
+
 }  // namespace
+
+std::size_t ProcessorCount() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0 || process == 0) {
+    return 1;
+  }
+  return static_cast<std::size_t>(std::popcount(static_cast<std::uintptr_t>(process)));
+}
+
+void RunTogether(std::span<Task* const> tasks) {
+  std::array<HANDLE, kMostThreads> threads{};
+  const std::size_t others = std::min(tasks.size(), kMostThreads + 1);
+  for (std::size_t k = 1; k < others; ++k) {
+    threads[k - 1] = CreateThread(nullptr, kTaskStackSize, RunTask, tasks[k],
+                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  }
+  if (!tasks.empty()) tasks[0]->Run();
+  for (std::size_t k = 1; k < tasks.size(); ++k) {
+    if (k < others && threads[k - 1] != nullptr) {
+      WaitForSingleObject(threads[k - 1], INFINITE);
+      CloseHandle(threads[k - 1]);
+    } else {
+      tasks[k]->Run();
+    }
+  }
+}
 
 ByteSource& StandardInput() { return Streams().input; }
 

@@ -15,6 +15,7 @@
 namespace {
 
 using pairmask::MaskPairs;
+using pairmask::MaskPairsInParts;
 
 using testing_support::ReferenceMask;
 using testing_support::ShowBytes;
@@ -193,6 +194,65 @@ TEST(MaskPairs, OneLetterWordsFromEveryOffset) {
     MaskPairs(masked);
     EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed))) << lead << " blanks first";
   }
+}
+
+// The seams between the parts of a long sentence, for every number of
+// parts: a word or a run of blanks that ends just before, at or just after
+// a seam, the next word starting there, pairs across a seam that qualify
+// and that do not, and parts that hold no start at all, so that the pair
+// across them joins a word before them with one after.
+TEST(MaskPairsInParts, AgreesWithTheRulesAtTheSeams) {
+  constexpr std::size_t kChunk = 4096;
+  struct Row {
+    std::size_t wordEnd;    // the first word, of "a"s, ends here
+    std::size_t nextStart;  // blanks up to here, where the next word starts
+    const char* rest;       // the next word and what follows it
+  };
+  std::vector<Row> rows;
+  for (const std::size_t seam : {kChunk, 3 * kChunk}) {
+    for (std::size_t before = 0; before < 3; ++before) {
+      for (std::size_t gap = 1; gap < 4; ++gap) {
+        // "\x01" follows "\x00", the first byte a part holds for the word
+        // before its first start until it has one.
+        for (const char* rest : {"b", "c", "b c", "B a b", "a", "\x01 b"}) {
+          rows.push_back({seam - before, seam - before + gap, rest});
+          rows.push_back({seam - gap, seam + before, rest});
+        }
+      }
+    }
+  }
+  rows.push_back({5 * kChunk + 7, 5 * kChunk + 8, "b"});
+  rows.push_back({1, 5 * kChunk + 3, "b c"});
+  for (const Row& row : rows) {
+    ByteString typed =
+        ByteString(row.wordEnd, 'a') + ByteString(row.nextStart - row.wordEnd, ' ') + row.rest;
+    // Words after the rest, that the last parts have starts of their own.
+    for (std::size_t k = 0; typed.size() < 6 * kChunk; ++k) typed += k % 3 == 0 ? " d e" : " f";
+    for (std::size_t parts = 1; parts <= 8; ++parts) {
+      ByteString masked = typed;
+      MaskPairsInParts(masked, parts);
+      EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
+          << parts << " parts, a word to " << row.wordEnd << ", blanks to " << row.nextStart
+          << ", then \"" << row.rest << "\"";
+    }
+  }
+}
+
+// Random sentences of a few chunks, in every number of parts, and one
+// sentence long enough that MaskPairs itself parts it where it may.
+TEST(MaskPairsInParts, AgreesWithTheRulesOnRandomSentences) {
+  std::mt19937 random(8);
+  for (int n = 0; n < 60; ++n) {
+    const ByteString typed = RandomSentence(random, 40000);
+    const std::size_t parts = 1 + static_cast<std::size_t>(n) % 8;
+    ByteString masked = typed;
+    MaskPairsInParts(masked, parts);
+    EXPECT_EQ(masked, ReferenceMask(typed)) << "sentence " << n << " in " << parts << " parts";
+  }
+  const ByteString typed = RandomSentence(random, std::size_t{5} << 20);
+  ByteString masked = typed;
+  MaskPairs(masked);
+  EXPECT_EQ(masked, ReferenceMask(typed)) << "a sentence of " << typed.size() << " bytes";
 }
 
 }  // namespace
