@@ -1,7 +1,7 @@
 // MaskPairs over a 64 MiB sentence: one pass over the bytes, whether few
 // pairs qualify or every one does; as the program calls it (argument 0),
-// in parts on threads of their own, and in one part on one thread (argument
-// 1), the floor that the parts must beat. Wall time, as the threads' time
+// in pieces on threads of their own, and in one piece on one thread (argument
+// 1), the floor that the pieces must beat. Wall time, as the threads' time
 // is not the calling one's.
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@
 namespace {
 
 using pairmask::MaskPairs;
-using pairmask::MaskPairsInParts;
+using pairmask::MaskPairsInPieces;
 
 constexpr std::size_t kSentenceSize = std::size_t{64} << 20;
 
@@ -80,7 +80,7 @@ void MaskPairsOver64MiB(benchmark::State& state, Make make) {
     if (state.range(0) == 0) {
       MaskPairs(sentence);
     } else {
-      MaskPairsInParts(sentence, static_cast<std::size_t>(state.range(0)));
+      MaskPairsInPieces(sentence, static_cast<std::size_t>(state.range(0)));
     }
     benchmark::DoNotOptimize(sentence.data());
     benchmark::ClobberMemory();

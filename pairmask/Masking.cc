@@ -33,12 +33,12 @@ constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
 // sentence begins with a blank; the listing writes eight entries at a time
 // past the last, and the pair test reads sixteen past it.
 constexpr std::size_t kListSize = kChunkSize / 2 + 1 + 8 + byte_scan::kWidth;
-// A long sentence is masked in parts of whole chunks, at most this many, on
-// threads of their own, each part this long at least: the scan is a few
+// A long sentence is masked in pieces of whole chunks, at most this many, on
+// threads of their own, each piece this long at least: the scan is a few
 // percent of a long line's read and write, and a thread costs some tens of
 // microseconds to start. Performance-critical: bench_mask_pairs measures it.
-constexpr std::size_t kMostParts = 8;
-constexpr std::size_t kLeastPartSize = std::size_t{1} << 20;
+constexpr std::size_t kMostPieces = 8;
+constexpr std::size_t kLeastPieceSize = std::size_t{1} << 20;
 
 // Bit k set when the word starting with byte `c` lane k follows the one
 // starting with byte `p` lane k in the alphabet: an uppercase letter c
@@ -161,11 +161,11 @@ struct StartList {
   std::size_t count;
 };
 
-// The scan's state between the chunks of a part: the sentence, where the
+// The scan's state between the chunks of a piece: the sentence, where the
 // word that waits for the next start to know its fate began and its first
 // byte, whether the chunk before ended in a blank, and whether a word waits
-// at all: none does before the part's first start, whose place and first
-// byte, as typed, are kept for the pair it makes with the part before.
+// at all: none does before the piece's first start, whose place and first
+// byte, as typed, are kept for the pair it makes with the piece before.
 struct Scan {
   char* sentence;
   std::size_t prev;
@@ -240,7 +240,7 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     const std::uint8_t* const initials = list.initials.data() + first;
     unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
     if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
-    // Before a part's first start no word waits for it.
+    // Before a piece's first start no word waits for it.
     if (first == 0 && !scan.waiting) bits &= ~1U;
     for (std::size_t half = 0; half < 2; ++half) {
       const unsigned eight = bits >> (8 * half) & 0xFF;
@@ -264,15 +264,15 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
   scan.prev = base + list.places[pairs - 1];
 }
 
-// The chunks from `from` to `to` of a sentence of `length` bytes: a part,
+// The chunks from `from` to `to` of a sentence of `length` bytes: a piece,
 // which masks every pair whose later word starts in it but the one its first
 // start makes with a word before, as it leaves its last word waiting; so
-// parts write none of the same bytes, nor any that the part before or after
+// pieces write none of the same bytes, nor any that the piece before or after
 // reads.
-class Part final : public runtime::Task {
+class Piece final : public runtime::Task {
  public:
-  Part() = default;
-  Part(char* sentence, std::size_t length, std::size_t from, std::size_t to)
+  Piece() = default;
+  Piece(char* sentence, std::size_t length, std::size_t from, std::size_t to)
       : scan_{sentence, 0, 0, 0, false, 0, 0}, length_(length), from_(from), to_(to) {
     if (from != 0) scan_.blankBefore = sentence[from - 1] == kBlank ? 1 : 0;
   }
@@ -294,7 +294,7 @@ class Part final : public runtime::Task {
     }
   }
 
-  // The state the part ended in.
+  // The state the piece ended in.
   const Scan& Ended() const { return scan_; }
 
  private:
@@ -312,31 +312,31 @@ bool Qualifies(std::uint8_t p, std::uint8_t c) {
 }  // namespace
 
 void MaskPairs(ByteString& Sentence) {
-  std::size_t parts = 1;
-  if (Sentence.size() >= 2 * kLeastPartSize) {
-    parts = std::min({runtime::ProcessorCount(), kMostParts, Sentence.size() / kLeastPartSize});
+  std::size_t pieces = 1;
+  if (Sentence.size() >= 2 * kLeastPieceSize) {
+    pieces = std::min({runtime::ProcessorCount(), kMostPieces, Sentence.size() / kLeastPieceSize});
   }
-  MaskPairsInParts(Sentence, parts);
+  MaskPairsInPieces(Sentence, pieces);
 }
 
-void MaskPairsInParts(ByteString& Sentence, std::size_t parts) {
+void MaskPairsInPieces(ByteString& Sentence, std::size_t pieces) {
   const std::size_t length = Sentence.size();
   const std::size_t chunks = (length + kChunkSize - 1) / kChunkSize;
-  parts = std::clamp(std::min(parts, chunks), std::size_t{1}, kMostParts);
-  std::array<Part, kMostParts> part;
-  std::array<runtime::Task*, kMostParts> tasks{};
-  for (std::size_t k = 0; k < parts; ++k) {
-    const std::size_t from = k * chunks / parts * kChunkSize;
-    const std::size_t to = std::min((k + 1) * chunks / parts * kChunkSize, length);
-    part[k] = Part(Sentence.data(), length, from, to);
-    tasks[k] = &part[k];
+  pieces = std::clamp(std::min(pieces, chunks), std::size_t{1}, kMostPieces);
+  std::array<Piece, kMostPieces> piece;
+  std::array<runtime::Task*, kMostPieces> tasks{};
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t from = k * chunks / pieces * kChunkSize;
+    const std::size_t to = std::min((k + 1) * chunks / pieces * kChunkSize, length);
+    piece[k] = Piece(Sentence.data(), length, from, to);
+    tasks[k] = &piece[k];
   }
-  runtime::RunTogether(std::span(tasks.data(), parts));
-  // The pairs across the seams, each a word left waiting by the last part
+  runtime::RunTogether(std::span(tasks.data(), pieces));
+  // The pairs across the seams, each a word left waiting by the last piece
   // before with a start and the first start of the next that has one.
   const Scan* waiting = nullptr;
-  for (std::size_t k = 0; k < parts; ++k) {
-    const Scan& scan = part[k].Ended();
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const Scan& scan = piece[k].Ended();
     if (!scan.waiting) continue;
     if (waiting != nullptr && Qualifies(waiting->prevByte, scan.firstByte)) {
       Mask(Sentence.data(), waiting->prev, scan.first - 1);

@@ -12,9 +12,9 @@ namespace pairmask {
 // testing_support::ReferenceMask (tests/support/ReferenceMask.h).
 void MaskPairs(ByteString& Sentence);
 
-// MaskPairs in `parts` parts of whole 4 KiB chunks (at most 8, and no more
+// MaskPairs in `pieces` pieces of whole 4 KiB chunks (at most 8, and no more
 // than there are chunks), each on a thread of its own, the way MaskPairs
-// takes a long sentence; the tests choose the parts' seams with it.
-void MaskPairsInParts(ByteString& Sentence, std::size_t parts);
+// takes a long sentence; the tests choose the pieces' seams with it.
+void MaskPairsInPieces(ByteString& Sentence, std::size_t pieces);
 
 }  // namespace pairmask

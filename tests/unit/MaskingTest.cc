@@ -15,7 +15,7 @@
 namespace {
 
 using pairmask::MaskPairs;
-using pairmask::MaskPairsInParts;
+using pairmask::MaskPairsInPieces;
 
 using testing_support::ReferenceMask;
 using testing_support::ShowBytes;
@@ -196,12 +196,12 @@ TEST(MaskPairs, OneLetterWordsFromEveryOffset) {
   }
 }
 
-// The seams between the parts of a long sentence, for every number of
-// parts: a word or a run of blanks that ends just before, at or just after
+// The seams between the pieces of a long sentence, for every number of
+// pieces: a word or a run of blanks that ends just before, at or just after
 // a seam, the next word starting there, pairs across a seam that qualify
-// and that do not, and parts that hold no start at all, so that the pair
+// and that do not, and pieces that hold no start at all, so that the pair
 // across them joins a word before them with one after.
-TEST(MaskPairsInParts, AgreesWithTheRulesAtTheSeams) {
+TEST(MaskPairsInPieces, AgreesWithTheRulesAtTheSeams) {
   constexpr std::size_t kChunk = 4096;
   struct Row {
     std::size_t wordEnd;    // the first word, of "a"s, ends here
@@ -212,7 +212,7 @@ TEST(MaskPairsInParts, AgreesWithTheRulesAtTheSeams) {
   for (const std::size_t seam : {kChunk, 3 * kChunk}) {
     for (std::size_t before = 0; before < 3; ++before) {
       for (std::size_t gap = 1; gap < 4; ++gap) {
-        // "\x01" follows "\x00", the first byte a part holds for the word
+        // "\x01" follows "\x00", the first byte a piece holds for the word
         // before its first start until it has one.
         for (const char* rest : {"b", "c", "b c", "B a b", "a", "\x01 b"}) {
           rows.push_back({seam - before, seam - before + gap, rest});
@@ -226,28 +226,28 @@ TEST(MaskPairsInParts, AgreesWithTheRulesAtTheSeams) {
   for (const Row& row : rows) {
     ByteString typed =
         ByteString(row.wordEnd, 'a') + ByteString(row.nextStart - row.wordEnd, ' ') + row.rest;
-    // Words after the rest, that the last parts have starts of their own.
+    // Words after the rest, that the last pieces have starts of their own.
     for (std::size_t k = 0; typed.size() < 6 * kChunk; ++k) typed += k % 3 == 0 ? " d e" : " f";
-    for (std::size_t parts = 1; parts <= 8; ++parts) {
+    for (std::size_t pieces = 1; pieces <= 8; ++pieces) {
       ByteString masked = typed;
-      MaskPairsInParts(masked, parts);
+      MaskPairsInPieces(masked, pieces);
       EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
-          << parts << " parts, a word to " << row.wordEnd << ", blanks to " << row.nextStart
+          << pieces << " pieces, a word to " << row.wordEnd << ", blanks to " << row.nextStart
           << ", then \"" << row.rest << "\"";
     }
   }
 }
 
-// Random sentences of a few chunks, in every number of parts, and one
-// sentence long enough that MaskPairs itself parts it where it may.
-TEST(MaskPairsInParts, AgreesWithTheRulesOnRandomSentences) {
+// Random sentences of a few chunks, in every number of pieces, and one
+// sentence long enough that MaskPairs itself splits it where it may.
+TEST(MaskPairsInPieces, AgreesWithTheRulesOnRandomSentences) {
   std::mt19937 random(8);
   for (int n = 0; n < 60; ++n) {
     const ByteString typed = RandomSentence(random, 40000);
-    const std::size_t parts = 1 + static_cast<std::size_t>(n) % 8;
+    const std::size_t pieces = 1 + static_cast<std::size_t>(n) % 8;
     ByteString masked = typed;
-    MaskPairsInParts(masked, parts);
-    EXPECT_EQ(masked, ReferenceMask(typed)) << "sentence " << n << " in " << parts << " parts";
+    MaskPairsInPieces(masked, pieces);
+    EXPECT_EQ(masked, ReferenceMask(typed)) << "sentence " << n << " in " << pieces << " pieces";
   }
   const ByteString typed = RandomSentence(random, std::size_t{5} << 20);
   ByteString masked = typed;
