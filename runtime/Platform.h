@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -150,10 +151,36 @@ class Task {
 // How many processors the process may run on, at least 1.
 std::size_t ProcessorCount();
 
+// A thread that StartTask started, as the backend names it.
+struct TaskThread {
+  std::uintptr_t handle = 0;
+};
+
+// Starts `task.Run()` on a thread of its own; false where none can be started.
+bool StartTask(Task& task, TaskThread& thread);
+
+// Waits until the task of `thread` has ended and lets the thread go; what
+// the task wrote is then seen here.
+void JoinTask(TaskThread& thread);
+
 // Runs every one of `tasks`, the first on the calling thread and each other
-// on a thread of its own, or where none can be started on the calling
-// thread too, and returns when all have ended; what they wrote is then
-// seen here.
-void RunTogether(std::span<Task* const> tasks);
+// on a thread of its own (at most 16 at once), or where none can be started
+// on the calling thread too, and returns when all have ended; what they
+// wrote is then seen here.
+inline void RunTogether(std::span<Task* const> tasks) {
+  constexpr std::size_t kMostThreads = 16;
+  std::array<TaskThread, kMostThreads> threads{};
+  std::array<bool, kMostThreads> started{};
+  const std::size_t others = std::min(tasks.size(), kMostThreads + 1);
+  for (std::size_t k = 1; k < others; ++k) started[k - 1] = StartTask(*tasks[k], threads[k - 1]);
+  if (!tasks.empty()) tasks[0]->Run();
+  for (std::size_t k = 1; k < tasks.size(); ++k) {
+    if (k < others && started[k - 1]) {
+      JoinTask(threads[k - 1]);
+    } else {
+      tasks[k]->Run();
+    }
+  }
+}
 
 }  // namespace runtime

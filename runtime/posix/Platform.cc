@@ -14,13 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "runtime/Errors.h"
@@ -171,12 +169,11 @@ std::string_view ConsoleName(std::string_view name) {
                           sizeof converted);
 }
 
-// The most threads RunTogether starts at once; later tasks run on the
-// calling thread.
-constexpr std::size_t kMostThreads = 16;
 // A task's stack: its work keeps a few pages of lists there, and the
 // default of 8 MiB would be address space asked for and never used.
 constexpr std::size_t kTaskStackSize = std::size_t{256} << 10;
+
+static_assert(sizeof(pthread_t) <= sizeof(TaskThread::handle));
 
 void* RunTask(void* task) {
   static_cast<Task*>(task)->Run();
@@ -194,26 +191,21 @@ std::size_t ProcessorCount() {
   return static_cast<std::size_t>(std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L));
 }
 
-void RunTogether(std::span<Task* const> tasks) {
-  std::array<pthread_t, kMostThreads> threads{};
-  std::array<bool, kMostThreads> started{};
+bool StartTask(Task& task, TaskThread& thread) {
   pthread_attr_t attributes;
-  const bool sized = pthread_attr_init(&attributes) == 0;
-  if (sized) pthread_attr_setstacksize(&attributes, kTaskStackSize);
-  const std::size_t others = std::min(tasks.size(), kMostThreads + 1);
-  for (std::size_t k = 1; k < others; ++k) {
-    started[k - 1] =
-        pthread_create(&threads[k - 1], sized ? &attributes : nullptr, RunTask, tasks[k]) == 0;
-  }
-  if (sized) pthread_attr_destroy(&attributes);
-  if (!tasks.empty()) tasks[0]->Run();
-  for (std::size_t k = 1; k < tasks.size(); ++k) {
-    if (k < others && started[k - 1]) {
-      pthread_join(threads[k - 1], nullptr);
-    } else {
-      tasks[k]->Run();
-    }
-  }
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, kTaskStackSize);
+  pthread_t id{};
+  const bool started = pthread_create(&id, &attributes, RunTask, &task) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) std::memcpy(&thread.handle, &id, sizeof id);
+  return started;
+}
+
+void JoinTask(TaskThread& thread) {
+  pthread_t id{};
+  std::memcpy(&id, &thread.handle, sizeof id);
+  pthread_join(id, nullptr);
 }
 
 ByteSource& StandardInput() { return Streams().Input(); }

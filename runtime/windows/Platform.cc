@@ -10,11 +10,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "runtime/Errors.h"
@@ -292,9 +290,6 @@ StandardStreams& Streams() {
   return streams;
 }
 
-// The most threads RunTogether starts at once; later tasks run on the
-// calling thread.
-constexpr std::size_t kMostThreads = 16;
 // A task's stack, reserved rather than committed: its work keeps a few
 // pages of lists there.
 constexpr SIZE_T kTaskStackSize = SIZE_T{256} << 10;
@@ -315,22 +310,17 @@ std::size_t ProcessorCount() {
   return static_cast<std::size_t>(std::popcount(static_cast<std::uintptr_t>(process)));
 }
 
-void RunTogether(std::span<Task* const> tasks) {
-  std::array<HANDLE, kMostThreads> threads{};
-  const std::size_t others = std::min(tasks.size(), kMostThreads + 1);
-  for (std::size_t k = 1; k < others; ++k) {
-    threads[k - 1] = CreateThread(nullptr, kTaskStackSize, RunTask, tasks[k],
-                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  }
-  if (!tasks.empty()) tasks[0]->Run();
-  for (std::size_t k = 1; k < tasks.size(); ++k) {
-    if (k < others && threads[k - 1] != nullptr) {
-      WaitForSingleObject(threads[k - 1], INFINITE);
-      CloseHandle(threads[k - 1]);
-    } else {
-      tasks[k]->Run();
-    }
-  }
+bool StartTask(Task& task, TaskThread& thread) {
+  const HANDLE handle = CreateThread(nullptr, kTaskStackSize, RunTask, &task,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  thread.handle = reinterpret_cast<std::uintptr_t>(handle);
+  return handle != nullptr;
+}
+
+void JoinTask(TaskThread& thread) {
+  const auto handle = reinterpret_cast<HANDLE>(thread.handle);
+  WaitForSingleObject(handle, INFINITE);
+  CloseHandle(handle);
 }
 
 ByteSource& StandardInput() { return Streams().input; }
