@@ -60,22 +60,26 @@ constexpr std::size_t kSlotBits = 128;
 // Bits of the bytes of a block slot, one a byte, the first byte's lowest.
 using BlockBits = std::array<std::uint64_t, kSlotBits / 64>;
 
-// For each count n of a block slot's bytes, the bits of its first n bytes:
-// looked up, since worked out, with their branches, they took a sixth of a
-// block's instructions.
-constexpr std::array<BlockBits, kSlotBits + 1> MakeFirstBytes() {
-  std::array<BlockBits, kSlotBits + 1> table{};
-  for (std::size_t n = 0; n != table.size(); ++n) {
-    for (std::size_t bit = 0; bit != n; ++bit) table[n][bit / 64] |= std::uint64_t{1} << (bit % 64);
+// For each buffer offset n that a look at a block takes bounds at, up to one
+// past the block's end and the byte after it, the bits of the slot's bytes
+// before offset n: looked up, since worked out, with their branches, they
+// took a sixth of a block's instructions, and indexed by the offset itself,
+// since clamping it into the slot took another twentieth.
+constexpr std::size_t kSlotBoundCount = kSlotStart + kSlotBits + 2;
+constexpr std::array<BlockBits, kSlotBoundCount> MakeSlotBitsBelow() {
+  std::array<BlockBits, kSlotBoundCount> table{};
+  for (std::size_t n = kSlotStart; n != table.size(); ++n) {
+    for (std::size_t bit = 0; bit != std::min(n - kSlotStart, kSlotBits); ++bit) {
+      table[n][bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
   }
   return table;
 }
-constexpr auto kFirstBytes = MakeFirstBytes();
+constexpr auto kSlotBitsBelow = MakeSlotBitsBelow();
 
-// The bits of the bytes before byte `n` of a buffer within its block slot.
-const BlockBits& SlotBitsBelow(std::size_t n) {
-  return kFirstBytes[std::clamp(n, kSlotStart, kSlotStart + kSlotBits) - kSlotStart];
-}
+// The bits of the bytes before offset `n` (at most one past the block slot's
+// end and the byte after it) of a buffer within its block slot.
+const BlockBits& SlotBitsBelow(std::size_t n) { return kSlotBitsBelow[n]; }
 
 // What a look at a block's unread bytes, from `position` to `length` in
 // `buffer`, found.

@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,13 +35,25 @@ IoError Refusal(std::int32_t notOpen) {
   return errno == EBADF ? IoError(notOpen) : IoError::System(errno);
 }
 
+// Once a thread has started, the C library's read and write step in and out
+// of cancellation around each call, two atomic operations that cost some 3 %
+// of a long line written to /dev/null; no thread of ours is ever cancelled,
+// so the descriptors' loops ask the kernel directly.
+ssize_t ReadDescriptor(int descriptor, char* buffer, std::size_t capacity) {
+  return static_cast<ssize_t>(syscall(SYS_read, descriptor, buffer, capacity));
+}
+
+ssize_t WriteDescriptor(int descriptor, const char* data, std::size_t size) {
+  return static_cast<ssize_t>(syscall(SYS_write, descriptor, data, size));
+}
+
 class DescriptorSource final : public ByteSource {
  public:
   explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
 
   ReadResult Read(char* buffer, std::size_t capacity) override {
     for (;;) {
-      const ssize_t got = read(descriptor_, buffer, capacity);
+      const ssize_t got = ReadDescriptor(descriptor_, buffer, capacity);
       if (got >= 0) return {static_cast<std::size_t>(got), 0};
       if (errno == EINTR) continue;
       return {0, Refusal(io_code::kNotOpenForInput)};
@@ -62,7 +75,7 @@ class DescriptorSink final : public ByteSink {
 
   IoError Write(const char* data, std::size_t size) override {
     while (size > 0) {
-      const ssize_t put = write(descriptor_, data, size);
+      const ssize_t put = WriteDescriptor(descriptor_, data, size);
       if (put < 0) {
         if (errno == EINTR) continue;
         return Refusal(io_code::kNotOpenForOutput);

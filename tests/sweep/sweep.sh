@@ -115,6 +115,11 @@ for sink in console file; do
   [ "$sink" = console ] || whole_blocks
   run "$sink-failing" "$failing" "$sink"
   [ "$(cat "$scratch/$sink.status")" = 0 ] || fail "$sink" "the undisturbed run did not exit 0"
+  # A sweep of no calls passes whatever the program does: the library must
+  # have met its reads and its writes.
+  if [ "$(calls "$sink" 0)" -eq 0 ] || [ "$(calls "$sink" 1)" -eq 0 ]; then
+    fail "$sink" "the library met no read of stdin or no write to stdout"
+  fi
   [ "$(cat "$scratch/$sink-failing.status")" = 1 ] || fail "$sink" "the failing run did not exit 1"
   sweep_descriptor "$sink" 0 "$sink" "$input"
   sweep_descriptor "$sink" 1 "$sink" "$input"
