@@ -224,12 +224,15 @@ inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
   return bits;
 }
 
-// How many of the last 14 of the 16 bytes at `bytes`, counted back from the
-// last, are decimal digits: 0 to 14, the first two bytes never counted.
-inline std::size_t TrailingDigits(const void* bytes) {
+// The last of the 16 bytes at `bytes`, from the second on, that is not a
+// decimal digit: 1 to 15, 1 where all after it are digits; so at most 14
+// digits follow it. The highest bit's place is written as 31 ^ countl_zero,
+// which GCC compiles to one bit scan, where 31 - countl_zero is three more
+// instructions.
+inline std::size_t LastNonDigit(const void* bytes) {
   const Bytes16 values = Add(Load(bytes), Splat(static_cast<std::uint8_t>(0x100 - '0')));
   const unsigned others = ~Bits(AtMost(values, Splat(9))) & 0xFFFFu;
-  return static_cast<std::size_t>(std::countl_zero(others | 3u)) - kWidth;
+  return static_cast<std::size_t>(31 ^ std::countl_zero(others | 3u));
 }
 
 // The first byte in [begin, end) where `match`, which maps sixteen bytes to a

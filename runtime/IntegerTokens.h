@@ -59,21 +59,21 @@ inline constexpr auto kSignClasses = [] {
 // ParseInteger then judges. Only the 16 bytes before `end` are read.
 inline bool ParseShortDecimalBefore(const char* end, std::int32_t& value) {
   const char* const window = end - byte_scan::kWidth;
-  const std::size_t digits = byte_scan::TrailingDigits(window);
-  // At most 14 digits, so that the byte before them, and a sign's before
-  // it, lie in the window; a token with more goes the general way.
-  if (digits == 0) return false;
-  const auto byteBack = [end](std::size_t back) {
-    return static_cast<unsigned char>(*(end - static_cast<std::ptrdiff_t>(back)));
+  // The byte before the digits; at most 14 digits, so that it, and a sign's
+  // separator before it, lie in the window; a token with more goes the
+  // general way.
+  const std::size_t before = byte_scan::LastNonDigit(window);
+  if (before == byte_scan::kWidth - 1) return false;
+  const auto byteAt = [window](std::size_t lane) {
+    return static_cast<unsigned char>(window[lane]);
   };
   // The sign is looked up and worked into the arithmetic, with no branch
   // for mixed signs to mispredict.
-  const std::uint8_t signClass = kSignClasses[byteBack(digits + 1)];
+  const std::uint32_t signClass = kSignClasses[byteAt(before)];
   const std::uint64_t minus = signClass >> 1;
-  const std::size_t sign = signClass & 1;
   // The token starts after a separator.
-  if (byteBack(digits + 1 + sign) > kHighestSeparator) return false;
-  const std::uint64_t magnitude = byte_scan::DigitsValue(window, digits);
+  if (byteAt(before - (signClass & 1)) > kHighestSeparator) return false;
+  const std::uint64_t magnitude = byte_scan::DigitsValue(window, byte_scan::kWidth - 1 - before);
   if (magnitude > DecimalLimit(false) + minus) return false;
   value = static_cast<std::int32_t>((magnitude ^ (0 - minus)) + minus);
   return true;
