@@ -88,20 +88,13 @@ void MaskPairsOver64MiB(benchmark::State& state, Make make) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSentenceSize));
 }
 
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// Each sentence as the program masks it and in one piece, in wall time.
+void AsProgramAndInOnePiece(benchmark::internal::Benchmark* run) {
+  run->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)->Apply(AsProgramAndInOnePiece);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)->Apply(AsProgramAndInOnePiece);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)->Apply(AsProgramAndInOnePiece);
 
 }  // namespace
