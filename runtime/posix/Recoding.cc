@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "runtime/Platform.h"
-#include "runtime/Streams.h"
 
 namespace runtime {
 namespace {
@@ -91,7 +90,7 @@ class RecodingSource final : public ByteSource {
 
   bool IsOpen() const { return toWide_.IsOpen() && toConsole_.IsOpen(); }
 
-  ReadResult Read(char* buffer, std::size_t capacity) override {
+  ReadResult ReadSome(char* buffer, std::size_t capacity) override {
     for (;;) {
       Convert();
       if (readySize_ > 0) return Deliver(buffer, capacity);
@@ -100,7 +99,7 @@ class RecodingSource final : public ByteSource {
         return {};
       }
       const ReadResult got =
-          terminal_.Read(raw_ + rawSize_, std::min(capacity, sizeof raw_ - rawSize_));
+          terminal_.ReadSome(raw_ + rawSize_, std::min(capacity, sizeof raw_ - rawSize_));
       if (got.error != 0 || (got.count == 0 && rawSize_ == 0)) return got;
       if (got.count == 0) {
         EndCutCharacter();
@@ -165,7 +164,7 @@ class RecodingSource final : public ByteSource {
   ByteSource& terminal_;
   Converter toWide_;
   Converter toConsole_;
-  char raw_[kStreamBufferSize + kLongestCharacter];
+  char raw_[kBlockSize + kLongestCharacter];
   std::size_t rawSize_ = 0;
   char ready_[sizeof raw_];
   std::size_t readySize_ = 0;
@@ -181,7 +180,7 @@ class RecodingSink final : public ByteSink {
 
   bool IsOpen() const { return toTerminal_.IsOpen(); }
 
-  IoError Write(const char* data, std::size_t size) override {
+  IoError WriteAll(const char* data, std::size_t size) override {
     // iconv takes its input as char** but never writes through it.
     char* in = const_cast<char*>(data);
     std::size_t inLeft = size;
@@ -190,7 +189,7 @@ class RecodingSink final : public ByteSink {
       std::size_t outLeft = sizeof recoded_;
       // Each character the terminal's set lacks shows as one `?`.
       ConvertReplacing(toTerminal_, in, inLeft, out, outLeft, 1, {&kReplacement, 1});
-      const IoError code = terminal_.Write(recoded_, sizeof recoded_ - outLeft);
+      const IoError code = terminal_.WriteAll(recoded_, sizeof recoded_ - outLeft);
       if (code) return code;
     }
     return {};
@@ -202,7 +201,7 @@ class RecodingSink final : public ByteSink {
   ByteSink& terminal_;
   Converter toTerminal_;
   // Room for a full stream buffer in a set of up to four bytes a character.
-  char recoded_[4 * kStreamBufferSize];
+  char recoded_[4 * kBlockSize];
 };
 
 // Whether text in `charset` is CP866 as it stands: ASCII, CP866 itself, or no set named.
