@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "fuzz/FuzzBytes.h"
-#include "runtime/Platform.h"
 #include "runtime/InputStream.h"
 #include "runtime/OutputStream.h"
+#include "runtime/Platform.h"
 #include "runtime/posix/Recoding.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
