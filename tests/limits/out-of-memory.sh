@@ -12,10 +12,10 @@
 #          output with a folder as the input.
 #   start  The sample pass under every limit, in steps of 8 KiB, from the
 #          least the program loads in to the one it fits in: in the lowest
-#          the heap cannot give even the exception that tells of it, and the
-#          C++ library's emergency pool for exceptions could not be made
-#          either. Each run ends normally or with the report, its standard
-#          output a prefix of the whole pass's; never killed by a signal.
+#          the heap has nothing to give from the start, neither the C++
+#          library's emergency pool for exceptions nor the exception that
+#          would tell of it. Each run ends normally or with the report, its
+#          standard output a prefix of the whole pass's; none by a signal.
 # Usage: out-of-memory.sh large NAME PROGRAM SAMPLE LARGE BYTES
 #          LARGE repeated to BYTES bytes is the large input.
 #        out-of-memory.sh start NAME PROGRAM SAMPLE
