@@ -1,5 +1,6 @@
 #include "runtime/Console.h"
 
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -82,6 +83,15 @@ RUNTIME_NOINLINE void CloseConsole() {
 }
 
 int RunProgram(void (*dialogue)()) {
+  // Where memory ran out is not known; the dialogue's entry stands for it.
+  const void* const entry = reinterpret_cast<const void*>(dialogue);
+  // A heap with nothing to give at the start had nothing for the C++
+  // library's emergency pool of exceptions either, so not even the
+  // std::bad_alloc could be made: out of memory is told here, in place. The
+  // C library is asked, as operator new's nothrow form throws inside.
+  void* const probe = std::malloc(1);
+  if (probe == nullptr) return ReportError(EOutOfMemory(entry));
+  std::free(probe);
   try {
     dialogue();
     CloseConsole();
@@ -89,8 +99,7 @@ int RunProgram(void (*dialogue)()) {
   } catch (const Exception& error) {
     return ReportError(error);
   } catch (const std::bad_alloc&) {
-    // Where memory ran out is not known; the dialogue's entry stands for it.
-    return ReportError(EOutOfMemory(reinterpret_cast<const void*>(dialogue)));
+    return ReportError(EOutOfMemory(entry));
   }
 }
 

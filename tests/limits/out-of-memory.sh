@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Runs a program under a memory limit until memory runs out, and checks that
+# Runs a program under memory limits and checks that where memory runs out
 # it ends the one way every error does: what was buffered for standard output
-# written out, then the "Out of memory" report, then exit code 1. The limit
-# is the smallest address space, to 64 KiB, that the sample pass fits in,
-# found by bisection; under it the large input must run out, which it does
-# at the program's first read: what is on standard output then is what a
-# refused first read leaves, the output with a folder as the input. Where
+# written out, then the "Out of memory" report, then exit code 1. Where
 # memory ran out is not known, so the report's location is the entry of the
 # running dialogue: its offset in the executable, as nm (binutils) lists it.
-# Usage: out-of-memory.sh NAME PROGRAM SAMPLE LARGE BYTES
-#   LARGE repeated to BYTES bytes is the large input.
+# Two checks:
+#   large  The limit is the smallest address space, to 64 KiB, that the
+#          sample pass fits in, found by bisection; under it the large input
+#          must run out, which it does at the program's first read: what is
+#          on standard output then is what a refused first read leaves, the
+#          output with a folder as the input.
+#   start  The sample pass under every limit, in steps of 8 KiB, from the
+#          least the program loads in to the one it fits in: in the lowest
+#          the heap has nothing to give from the start, neither the C++
+#          library's emergency pool for exceptions nor the exception that
+#          would tell of it. Each run ends normally or with the report, its
+#          standard output a prefix of the whole pass's; none by a signal.
+# Usage: out-of-memory.sh large NAME PROGRAM SAMPLE LARGE BYTES
+#          LARGE repeated to BYTES bytes is the large input.
+#        out-of-memory.sh start NAME PROGRAM SAMPLE
 set -uo pipefail
-name=$1 program=$2 sample=$3 large=$4 bytes=$5
+check=$1 name=$2 program=$3 sample=$4 large=${5:-} bytes=${6:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -42,6 +51,18 @@ smallest_limit() {
   echo "$high"
 }
 
+# The smallest limit, to 8 KiB, under which the program is loaded at all,
+# below $1: under less the loader fails, with exit code 127.
+loaded_limit() {
+  local low=0 high=$1
+  while ((high - low > 8)); do
+    local middle=$(((low + high) / 2))
+    run_limited "$middle" "$sample"
+    if (($? != 127)); then high=$middle; else low=$middle; fi
+  done
+  echo "$high"
+}
+
 # The offset of NAME::RunDialogue() in PROGRAM, as 8 uppercase hex digits.
 dialogue_offset() {
   local address
@@ -51,8 +72,10 @@ dialogue_offset() {
   printf '%08X' "$((16#$address))"
 }
 
+# Checks that the last run ended with the report: exit code $1, standard
+# error the report, standard output the file $2 (a prefix of it with $3 set).
 expect_report() {
-  local status=$1 expected_out=$2
+  local status=$1 expected_out=$2 prefix=${3:-}
   local location
   location=$(dialogue_offset) || { echo "FAIL: nm lists no $name::RunDialogue() in $program"; return 1; }
   local report
@@ -66,15 +89,51 @@ expect_report() {
     echo "FAIL: standard error is not the report, located at $location:"; od -c "$scratch/err" | head
     failed=1
   fi
-  if ! cmp -s "$expected_out" "$scratch/out"; then
+  local compared=()
+  [[ -z "$prefix" ]] || compared=(-n "$(stat -c %s "$scratch/out")")
+  if ! cmp -s "${compared[@]}" "$expected_out" "$scratch/out"; then
     echo "FAIL: standard output is not what was buffered:"; od -c "$scratch/out" | head; failed=1
   fi
   return "$failed"
 }
 
-"$program" <"$scratch" >"$scratch/expected" 2>/dev/null
-limit=$(smallest_limit "$sample") || { echo "FAIL: no limit fits the sample pass"; exit 1; }
-echo "the sample pass fits in $limit KiB"
-large_input >"$scratch/large"
-run_limited "$limit" "$scratch/large"
-expect_report $? "$scratch/expected"
+# The large input under the limit that the sample pass fits in.
+check_large() {
+  "$program" <"$scratch" >"$scratch/expected" 2>/dev/null
+  local limit
+  limit=$(smallest_limit "$sample") || { echo "FAIL: no limit fits the sample pass"; return 1; }
+  echo "the sample pass fits in $limit KiB"
+  large_input >"$scratch/large"
+  run_limited "$limit" "$scratch/large"
+  expect_report $? "$scratch/expected"
+}
+
+# The sample pass under each limit from the least the program loads in.
+check_start() {
+  "$program" <"$sample" >"$scratch/expected" 2>/dev/null
+  local limit least
+  limit=$(smallest_limit "$sample") || { echo "FAIL: no limit fits the sample pass"; return 1; }
+  least=$(loaded_limit "$limit")
+  echo "the program loads in $least KiB and the sample pass fits in $limit KiB"
+  local failed=0 reported=0
+  for ((kib = least; kib <= limit; kib += 8)); do
+    run_limited "$kib" "$sample"
+    local status=$?
+    ((status == 0)) && continue
+    if ! expect_report "$status" "$scratch/expected" prefix >"$scratch/verdict"; then
+      echo "under $kib KiB:"
+      cat "$scratch/verdict"
+      failed=1
+    fi
+    ((reported += 1))
+  done
+  echo "$reported of the limits ran out of memory and reported it"
+  ((reported > 0)) || { echo "FAIL: no limit ran out of memory"; failed=1; }
+  return "$failed"
+}
+
+case $check in
+  large) check_large ;;
+  start) check_start ;;
+  *) echo "out-of-memory.sh: no check $check (large, start)" >&2; exit 2 ;;
+esac
