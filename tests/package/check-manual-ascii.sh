@@ -27,8 +27,8 @@ if grep -En '<[0-9A-F]{2}>|[^ -~]' <<<"$text"; then
   fail "the lines above show characters as codes or bytes outside ASCII"
 fi
 if [ "$language" = ru ]; then
-  first="$(grep -E '^[^ ]' <<<"$text" | sed -n 2p)"
   # The first line at the margin is the header, the next the first section.
+  first="$(grep -E '^[^ ]' <<<"$text" | sed -n 2p)"
   [ "$first" = "READING THIS PAGE" ] || fail "the first section is \"$first\", not the note"
   grep -q "LANG=C.UTF-8 man -L ru $program" <<<"$(tr -s ' \n' ' ' <<<"$text")" ||
     fail "the note does not say how to read the page"
