@@ -38,7 +38,9 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${PACKAGE_DO
 
 # The .tar.gz comes from GNU tar through the External generator, since the
 # archive generator stores names in the order the file system lists them.
-set(CPACK_GENERATOR DEB External)
+# It runs first: the Debian package's run then removes the .json record
+# that it leaves beside the packages (cmake/CPackOptions.cmake.in).
+set(CPACK_GENERATOR External DEB)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/TarPackage.cmake)
 # The description: each program's sentences, then what they share.
