@@ -1,5 +1,6 @@
 #include "runtime/Console.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -44,6 +45,23 @@ int ReportError(const Exception& error) {
   return 1;
 }
 
+// Memory held back for telling that memory ran out: the std::bad_alloc is
+// itself allocated, from the heap or from the C++ library's emergency pool,
+// and a heap with nothing left may have had nothing for the pool either.
+// Past what the C library's per-thread cache keeps of a freed block, so that
+// the block goes back to the heap that the exception is then taken from.
+constexpr std::size_t kOutOfMemoryReserve = 4096;
+
+void* outOfMemoryReserve = nullptr;
+
+// The new handler: gives the reserve back and fails the allocation, so that
+// the std::bad_alloc it throws can be made.
+void ReleaseReserve() {
+  std::free(outOfMemoryReserve);
+  outOfMemoryReserve = nullptr;
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
 void AttachConsole(ByteSource& input, ByteSink& output, ByteSink& error) {
@@ -85,13 +103,14 @@ RUNTIME_NOINLINE void CloseConsole() {
 int RunProgram(void (*dialogue)()) {
   // Where memory ran out is not known; the dialogue's entry stands for it.
   const void* const entry = reinterpret_cast<const void*>(dialogue);
-  // A heap with nothing to give at the start had nothing for the C++
-  // library's emergency pool of exceptions either, so not even the
-  // std::bad_alloc could be made: out of memory is told here, in place. The
-  // C library is asked, as operator new's nothrow form throws inside.
-  void* const probe = std::malloc(1);
-  if (probe == nullptr) return ReportError(EOutOfMemory(entry));
-  std::free(probe);
+  if (outOfMemoryReserve == nullptr) {
+    // From the C library: operator new's nothrow form throws inside.
+    outOfMemoryReserve = std::malloc(kOutOfMemoryReserve);
+    // With no reserve not even the std::bad_alloc could be made: out of
+    // memory is told here, in place, before the dialogue runs.
+    if (outOfMemoryReserve == nullptr) return ReportError(EOutOfMemory(entry));
+  }
+  std::set_new_handler(ReleaseReserve);
   try {
     dialogue();
     CloseConsole();

@@ -67,8 +67,14 @@ void ByteString::Grow(std::size_t more) {
 }
 
 void ByteString::Reallocate(std::size_t capacity) {
-  void* const grown = std::realloc(bytes_, capacity);
-  if (grown == nullptr) throw std::bad_alloc();
+  void* grown = nullptr;
+  // As operator new does: the new handler frees memory or throws, and
+  // without one memory has run out.
+  while ((grown = std::realloc(bytes_, capacity)) == nullptr) {
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
   bytes_ = static_cast<char*>(grown);
   capacity_ = capacity;
 }

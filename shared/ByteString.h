@@ -107,7 +107,8 @@ class ByteString {
   static char* EmptyBytes() noexcept;
   // Grows the room to hold `more` bytes beyond size().
   void Grow(std::size_t more);
-  // Replaces the room with one of `capacity` bytes, the text kept.
+  // Replaces the room with one of `capacity` bytes, the text kept; where
+  // memory runs out it calls the new handler, as operator new does.
   void Reallocate(std::size_t capacity);
 
   char* bytes_ = nullptr;
