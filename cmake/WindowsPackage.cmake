@@ -13,15 +13,17 @@ endforeach()
 # The texts of the package. The manual pages are rendered by the build
 # machine's groff; a build without it makes the programs but no package.
 find_program(GROFF groff)
+set(WINDOWS_TEXT_PREAMBLE ${PROJECT_SOURCE_DIR}/packaging/windows/PlainText.tmac)
 set(PACKAGE_TEXTS)
 # Writes `output` from the text file or the manual page `source` (`kind` is
 # INPUT or PAGE).
 macro(package_text output kind source)
   add_custom_command(OUTPUT ${output}
                      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DVERSION=${PROJECT_VERSION}
-                             -DOUTPUT=${output} -D${kind}=${source}
-                             -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
-                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake ${source} VERBATIM)
+                             -DPREAMBLE=${WINDOWS_TEXT_PREAMBLE} -DOUTPUT=${output}
+                             -D${kind}=${source} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+                             ${WINDOWS_TEXT_PREAMBLE} ${source} VERBATIM)
   list(APPEND PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/${output})
 endmacro()
 package_text(README.txt INPUT ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
