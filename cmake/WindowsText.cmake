@@ -1,10 +1,11 @@
 # Writes OUTPUT as a Windows text, with CR LF: either the text file INPUT,
 # with @VERSION@ replaced by VERSION, or the manual page PAGE rendered by
-# GROFF as a plain UTF-8 document, after the preamble PREAMBLE, with the
-# register `windows` set, which chooses the page's Windows text. A plain
-# document has no bold or underline by overstriking, no word broken at a
-# line end (HY=0), one continuous page (cR=1) and no man header or footer
-# line, which are cut here: the man macros draw them on every device.
+# GROFF as a plain UTF-8 document with a byte-order mark, after the
+# preamble PREAMBLE, with the register `windows` set, which chooses the
+# page's Windows text. A plain document has no bold or underline by
+# overstriking, no word broken at a line end (HY=0), one continuous page
+# (cR=1) and no man header or footer line, which are cut here: the man
+# macros draw them on every device.
 #   cmake -DOUTPUT=... (-DINPUT=... | -DGROFF=... -DPREAMBLE=... -DPAGE=...) -P WindowsText.cmake
 cmake_policy(VERSION 3.25)
 if(DEFINED PAGE)
@@ -17,7 +18,9 @@ if(DEFINED PAGE)
   if(NOT text MATCHES "^(${title}[^\n]*${title}\n\n*)(.*[^\n]\n)(\n*[^\n]*${title}\n)$")
     message(FATAL_ERROR "${PAGE}: groff gave no man header and footer to cut")
   endif()
-  set(text "${CMAKE_MATCH_2}")
+  # UTF-8 with a byte-order mark, which every Windows editor reads as UTF-8.
+  string(ASCII 239 187 191 bom)
+  set(text "${bom}${CMAKE_MATCH_2}")
 else()
   file(READ ${INPUT} text)
   string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
