@@ -1,6 +1,7 @@
-# The Windows .zip of the cross build, included by cmake/Packaging.cmake: the
-# programs side by side with their manuals as text, the README and the
-# copyright, every text with CR LF as Windows editors expect.
+# The Windows .zip and setup program of the cross build, included by
+# cmake/Packaging.cmake: the programs side by side with their manuals as
+# text, the README and the copyright, every text with CR LF as Windows
+# editors expect.
 
 # The file properties Explorer shows, from a resource script in each .exe.
 foreach(program IN LISTS PACKAGE_PROGRAMS)
