@@ -4,7 +4,8 @@
 # same tree) give the programs, their manual pages in English and Russian
 # compressed as Debian policy asks, the copyright file and the Debian
 # changelog. Windows (the cross build): `cpack` gives a .zip with the
-# programs, their manuals as text and a README, each text with CR LF.
+# programs, their manuals as text and a README, each text with CR LF, and a
+# setup program that installs the same files.
 # Tests, fuzzers and benchmarks stay in the build tree.
 include(GNUInstallDirs)
 

@@ -6,15 +6,13 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kHelp = {
+constexpr std::array<std::string_view, 6> kHelp = {
     "Usage: pairmask",
     "Sentence masking at the console: reads one sentence and masks with",
     "asterisks the earlier word of every pair of neighbouring words whose",
     "initials follow each other in CP866. Pipes and files carry CP866.",
     "It answers --help or --version given alone; any other arguments are",
-    "ignored and the dialogue runs.",
-    "Manual: man pairmask (in Russian: man -L ru pairmask), or pairmask.txt",
-    "(in Russian: pairmask.ru.txt) beside pairmask.exe on Windows."};
+    "ignored and the dialogue runs."};
 
 }  // namespace
 

@@ -6,16 +6,14 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kHelp = {
+constexpr std::array<std::string_view, 7> kHelp = {
     "Usage: rootmax",
     "A digit-sum test at the console: asks for a count and that many integers,",
     "reduces each by repeated digit sums to 10 or less and prints the largest",
     "reduced value, how often the running maximum rose and the first element",
     "that reached it; answer Y to test again. Pipes and files carry CP866.",
     "It answers --help or --version given alone; any other arguments are",
-    "ignored and the dialogue runs.",
-    "Manual: man rootmax (in Russian: man -L ru rootmax), or rootmax.txt",
-    "(in Russian: rootmax.ru.txt) beside rootmax.exe on Windows."};
+    "ignored and the dialogue runs."};
 
 }  // namespace
 

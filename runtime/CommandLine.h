@@ -11,7 +11,7 @@ namespace runtime {
 struct ProgramAbout {
   // The command's name, as its manual page spells it.
   std::string_view name;
-  // The lines that --help writes.
+  // The lines that --help writes before the one that names the manuals.
   std::span<const std::string_view> help;
 };
 

@@ -186,7 +186,7 @@ bool SameNumber(std::string_view what, long long expected, long long actual) {
 Expected LoadExpected(const std::string& casePath, bool withOffset, bool withLater) {
   Expected expected;
   expected.input = Golden(casePath + ".in");
-  expected.out = Golden(casePath + ".out");
+  expected.out = PlatformGolden(casePath, ".out");
   expected.err = PlatformGolden(casePath, kErrorExtension);
   // A case without a .status expects exit code 0.
   const std::string status = casePath + std::string(kStatusExtension);

@@ -48,7 +48,7 @@ bool WindowsBuild();
 // The bytes of the golden file CASE + `extension` for the build judged. The
 // Windows build takes CASE.windows + `extension` as it is where there is one
 // (a case in which that system answers otherwise, with its own error
-// numbers), on wine's Unix handles CASE.wine + `extension` before that (wine's
+// numbers or texts), on wine's Unix handles CASE.wine + `extension` before that (wine's
 // own numbers); else the shared file with the module of every error report
 // named as it is there, by its file name (rootmax.exe).
 std::string PlatformGolden(const std::string& casePath, std::string_view extension);
