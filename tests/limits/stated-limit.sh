@@ -2,7 +2,9 @@
 # Checks the memory figure of pairmask's manual pages (LIMITS): a sentence
 # of the size they name is masked under the address-space limit they name,
 # and runs out of memory, with the report and exit code 1, under a limit
-# 1 MiB lower, so that the figure is neither too small nor loose.
+# 3 MiB lower, so that the figure is neither too small nor loose. The
+# figure holds for every build (a clang build needs some 900 KiB more than
+# a g++ one), hence the room between the two.
 # Usage: stated-limit.sh PROGRAM PAGE RUSSIAN-PAGE
 set -uo pipefail
 program=$1 page=$2 russian=$3
@@ -36,7 +38,7 @@ if [[ "$status" -ne 0 || -s "$scratch/err" ]] || ! cmp -s "$scratch/expected" "$
   head -c 300 "$scratch/err"
   failed=1
 fi
-below=$((kibibytes - 1024))
+below=$((kibibytes - 3072))
 run_limited "$below"
 status=$?
 if [[ "$status" -ne 1 ]] || ! grep -q $'^Out of memory.\r$' "$scratch/err"; then
