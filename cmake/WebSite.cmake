@@ -37,10 +37,14 @@ endforeach()
 # xterm.js as the lockfile pins it, installed apart from the sources.
 set(web_npm ${PROJECT_BINARY_DIR}/npm)
 set(web_xterm ${web_npm}/node_modules/@xterm/xterm)
-add_custom_command(OUTPUT ${web_xterm}/lib/xterm.js ${web_xterm}/css/xterm.css
+# npm keeps the package's own file times, so a stamp tells when it ran.
+add_custom_command(OUTPUT ${web_npm}/installed.stamp
+  BYPRODUCTS ${web_xterm}/lib/xterm.js ${web_xterm}/css/xterm.css
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_npm}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
           ${PROJECT_SOURCE_DIR}/web/package-lock.json ${web_npm}
   COMMAND npm ci --prefix ${web_npm} --no-audit --no-fund
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_npm}/installed.stamp
   DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
   COMMENT "npm ci: xterm.js for the page" VERBATIM)
 
@@ -56,7 +60,7 @@ foreach(file lib/xterm.js css/xterm.css)
   get_filename_component(leaf ${file} NAME)
   add_custom_command(OUTPUT ${WEB_SITE}/xterm/${leaf}
     COMMAND ${CMAKE_COMMAND} -E copy ${web_xterm}/${file} ${WEB_SITE}/xterm/${leaf}
-    DEPENDS ${web_xterm}/${file} VERBATIM)
+    DEPENDS ${web_npm}/installed.stamp VERBATIM)
   list(APPEND web_copied ${WEB_SITE}/xterm/${leaf})
 endforeach()
 add_custom_target(site ALL DEPENDS ${web_copied})

@@ -23,13 +23,30 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  web_read__deps: ['$Asyncify', '$webRetrying', '$webRefusal'],
+  // Ends the program with main's `status`: this Emscripten's Asyncify drops
+  // the value of a main that returns after a suspended read, and never exits.
+  $webEnd: function (status) {
+    try {
+      exit(status);
+    } catch (error) {
+      if (!(error instanceof ExitStatus)) throw error;
+    }
+  },
+
+  web_read__deps: ['$Asyncify', '$webRetrying', '$webRefusal', '$webEnd'],
   web_read: function (descriptor, buffer, capacity) {
     const terminal = Module['terminal'];
     if (terminal) {
       return Asyncify.handleSleep(function (wakeUp) {
         terminal.read(capacity, function (bytes) {
           HEAPU8.set(bytes, buffer);
+          // Taken only when main returns before the next suspended read.
+          Asyncify.asyncPromiseHandlers = {
+            resolve: webEnd,
+            reject: function (error) {
+              throw error;
+            },
+          };
           wakeUp(bytes.length);
         });
       });
