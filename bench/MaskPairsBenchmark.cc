@@ -1,8 +1,5 @@
 // MaskPairs over a 64 MiB sentence: one pass over the bytes, whether few
-// pairs qualify or every one does; as the program calls it (argument 0),
-// in pieces on threads of their own, and in one piece on one thread (argument
-// 1), the floor that the pieces must beat. Wall time, as the threads' time
-// is not the calling one's.
+// pairs qualify or every one does, as the program calls it.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +15,6 @@
 namespace {
 
 using pairmask::MaskPairs;
-using pairmask::MaskPairsInPieces;
 
 constexpr std::size_t kSentenceSize = std::size_t{64} << 20;
 
@@ -77,24 +73,15 @@ void MaskPairsOver64MiB(benchmark::State& state, Make make) {
     state.PauseTiming();
     sentence = original;
     state.ResumeTiming();
-    if (state.range(0) == 0) {
-      MaskPairs(sentence);
-    } else {
-      MaskPairsInPieces(sentence, static_cast<std::size_t>(state.range(0)));
-    }
+    MaskPairs(sentence);
     benchmark::DoNotOptimize(sentence.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSentenceSize));
 }
 
-// Each sentence as the program masks it and in one piece, in wall time.
-void AsProgramAndInOnePiece(benchmark::internal::Benchmark* run) {
-  run->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)->Apply(AsProgramAndInOnePiece);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)->Apply(AsProgramAndInOnePiece);
-BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)->Apply(AsProgramAndInOnePiece);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, mixed, MakeMixedWords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, ascending, MakeAscendingWords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MaskPairsOver64MiB, program, MakeProgramWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

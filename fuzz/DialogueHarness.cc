@@ -77,7 +77,7 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
   FuzzBytes bytes(data, size);
   const std::uint8_t flags = bytes.Take();
   std::vector<std::size_t> chunks(bytes.Take() % 8);
-  for (std::size_t& chunk : chunks) chunk = bytes.Take() % runtime::kStreamBufferSize + 1;
+  for (std::size_t& chunk : chunks) chunk = bytes.Take() % runtime::kBlockSize + 1;
   const std::size_t failAfter = (bytes.Take() | std::size_t{bytes.Take()} << 8) % 2048;
   const std::uint8_t codes = bytes.Take();
   const runtime::IoError sinkCode = kCodes[codes & 0xF];
@@ -102,11 +102,10 @@ void FuzzDialogue(const std::uint8_t* data, std::size_t size, const DialogueProg
 
   const std::vector<std::string>& writes = out.Writes();
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    Check(!writes[i].empty() && writes[i].size() <= runtime::kStreamBufferSize,
+    Check(!writes[i].empty() && writes[i].size() <= runtime::kBlockSize,
           "an output write is empty or larger than the buffer");
     // A file or pipe gets full buffers, and the rest only at the end.
-    if (!out.IsConsole() && i + 1 < writes.size() &&
-        writes[i].size() != runtime::kStreamBufferSize) {
+    if (!out.IsConsole() && i + 1 < writes.size() && writes[i].size() != runtime::kBlockSize) {
       Report("a file or pipe got a write of less than a full buffer", out, err, exitCode);
     }
   }

@@ -461,7 +461,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 runtime::io_code::kNotOpenForInput};
   fuzzing::FuzzBytes bytes(data, size);
   std::vector<std::size_t> chunks(bytes.Take() % 8 + 1);
-  for (std::size_t& chunk : chunks) chunk = bytes.Take() % runtime::kStreamBufferSize + 1;
+  for (std::size_t& chunk : chunks) chunk = bytes.Take() % runtime::kBlockSize + 1;
   const std::uint8_t flags = bytes.Take();
   const std::int32_t errorAtEnd = (flags & 1) != 0 ? kEndErrors[(flags >> 1) % 4] : 0;
   std::vector<Op> ops(bytes.Take() % 64 + 1);

@@ -174,7 +174,7 @@ std::string ReadRecoded(const std::string& typed, const char* set,
   for (std::size_t call = 0; call <= typed.size(); ++call) {
     const std::size_t capacity = capacities[call % capacities.size()];
     std::string buffer(capacity + kGuard, kUntouched);
-    const runtime::ReadResult got = source->Read(buffer.data(), capacity);
+    const runtime::ReadResult got = source->ReadSome(buffer.data(), capacity);
     Check(!got.error, "the recoding source refused a read the terminal gave");
     Check(got.count <= capacity, "a read delivered more than its capacity");
     Check(buffer.substr(capacity) == std::string(kGuard, kUntouched),
@@ -194,7 +194,7 @@ std::string WriteRecoded(std::string_view text, const char* set,
   Check(sink != nullptr, "the recoding sink did not open");
   for (std::size_t piece = 0; !text.empty(); ++piece) {
     const std::string_view part = text.substr(0, writes[piece % writes.size()]);
-    Check(!sink->Write(part.data(), part.size()), "the recoding sink refused a write");
+    Check(!sink->WriteAll(part.data(), part.size()), "the recoding sink refused a write");
     text.remove_prefix(part.size());
   }
   return terminal.Bytes();
@@ -213,9 +213,9 @@ void Compare(const std::string& expected, const std::string& actual, const char*
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::FuzzBytes bytes(data, size);
   const std::size_t index = bytes.Take() % kSetCount;
-  const std::vector<std::size_t> reads = Sizes(bytes, runtime::kStreamBufferSize);
-  const std::vector<std::size_t> capacities = Sizes(bytes, runtime::kStreamBufferSize);
-  const std::vector<std::size_t> writes = Sizes(bytes, 4 * runtime::kStreamBufferSize);
+  const std::vector<std::size_t> reads = Sizes(bytes, runtime::kBlockSize);
+  const std::vector<std::size_t> capacities = Sizes(bytes, runtime::kBlockSize);
+  const std::vector<std::size_t> writes = Sizes(bytes, 4 * runtime::kBlockSize);
   const std::string text = bytes.Rest();
   const char* const set = kSets[index];
   Model& model = ModelOf(index);

@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <utility>
 
 #include "runtime/ByteScan.h"
 #include "runtime/Compiler.h"
-#include "runtime/Platform.h"
 #include "shared/UTypes.h"
 
 namespace pairmask {
@@ -33,12 +31,6 @@ constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
 // sentence begins with a blank; the listing writes eight entries at a time
 // past the last, and the pair test reads sixteen past it.
 constexpr std::size_t kListSize = kChunkSize / 2 + 1 + 8 + byte_scan::kWidth;
-// A long sentence is masked in pieces of whole chunks, at most this many, on
-// threads of their own, each piece this long at least: the scan is a few
-// percent of a long line's read and write, and a thread costs some tens of
-// microseconds to start. Performance-critical: bench_mask_pairs measures it.
-constexpr std::size_t kMostPieces = 8;
-constexpr std::size_t kLeastPieceSize = std::size_t{1} << 20;
 
 // Bit k set when the word starting with byte `c` lane k follows the one
 // starting with byte `p` lane k in the alphabet: an uppercase letter c
@@ -161,19 +153,24 @@ struct StartList {
   std::size_t count;
 };
 
-// The scan's state between the chunks of a piece: the sentence, where the
-// word that waits for the next start to know its fate began and its first
-// byte, whether the chunk before ended in a blank, and whether a word waits
-// at all: none does before the piece's first start, whose place and first
-// byte, as typed, are kept for the pair it makes with the piece before.
+// The scan's state between chunks: the sentence, where the word that waits
+// for the next start to know its fate began and its first byte, whether the
+// chunk before ended in a blank, and whether a word waits at all: none does
+// before the sentence's first start.
 struct Scan {
   char* sentence;
   std::size_t prev;
   std::uint8_t prevByte;
   std::uint64_t blankBefore;
   bool waiting;
-  std::size_t first;
-  std::uint8_t firstByte;
+};
+
+// The lists of one chunk and the blank-padded copy of a last partial one,
+// kept off the stack, where together they would take some 14 KiB.
+struct ChunkLists {
+  StartList starts;
+  std::array<std::uint16_t, kListSize> qualifying;
+  std::array<std::uint8_t, kChunkSize> tail;
 };
 
 // Lists the set bits of `bits`, a piece of a mask, at `count` in `list`:
@@ -232,15 +229,15 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
 // tested sixteen at a time and the qualifying ones listed, then masked in
 // one loop. The list was made before any masking, so every first byte is
 // compared as typed.
-void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
+void MaskChunk(Scan& scan, const StartList& list, std::array<std::uint16_t, kListSize>& qualifying,
+               std::size_t base) {
   const std::size_t pairs = list.count;
-  std::array<std::uint16_t, kListSize> qualifying;
   std::size_t found = 0;
   for (std::size_t first = 0; first < pairs; first += byte_scan::kWidth) {
     const std::uint8_t* const initials = list.initials.data() + first;
     unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
     if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
-    // Before a piece's first start no word waits for it.
+    // Before the sentence's first start no word waits for it.
     if (first == 0 && !scan.waiting) bits &= ~1U;
     for (std::size_t half = 0; half < 2; ++half) {
       const unsigned eight = bits >> (8 * half) & 0xFF;
@@ -256,92 +253,28 @@ void MaskChunk(Scan& scan, const StartList& list, std::size_t base) {
     Mask(scan.sentence, from, base + list.places[pair] - 1);
   }
   if (pairs == 0) return;
-  if (!scan.waiting) {
-    scan.waiting = true;
-    scan.first = base + list.places[0];
-    scan.firstByte = list.initials[1];
-  }
+  scan.waiting = true;
   scan.prev = base + list.places[pairs - 1];
-}
-
-// The chunks from `from` to `to` of a sentence of `length` bytes: a piece,
-// which masks every pair whose later word starts in it but the one its first
-// start makes with a word before, as it leaves its last word waiting; so
-// pieces write none of the same bytes, nor any that the piece before or after
-// reads.
-class Piece final : public runtime::Task {
- public:
-  Piece() = default;
-  Piece(char* sentence, std::size_t length, std::size_t from, std::size_t to)
-      : scan_{sentence, 0, 0, 0, false, 0, 0}, length_(length), from_(from), to_(to) {
-    if (from != 0) scan_.blankBefore = sentence[from - 1] == kBlank ? 1 : 0;
-  }
-
-  void Run() override {
-    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(scan_.sentence);
-    StartList list{};
-    for (std::size_t base = from_; base < to_; base += kChunkSize) {
-      const std::uint8_t* chunk = bytes + base;
-      // The last partial chunk is padded with blanks, which start no word.
-      std::uint8_t tail[kChunkSize];
-      if (length_ - base < kChunkSize) {
-        std::memset(tail, kBlank, kChunkSize);
-        std::memcpy(tail, chunk, length_ - base);
-        chunk = tail;
-      }
-      ListChunk(scan_, list, chunk, base);
-      MaskChunk(scan_, list, base);
-    }
-  }
-
-  // The state the piece ended in.
-  const Scan& Ended() const { return scan_; }
-
- private:
-  Scan scan_{};
-  std::size_t length_ = 0;
-  std::size_t from_ = 0;
-  std::size_t to_ = 0;
-};
-
-// Whether the word with the first byte `c` follows the one with `p`.
-bool Qualifies(std::uint8_t p, std::uint8_t c) {
-  return (QualifyingBits(byte_scan::Splat(p), byte_scan::Splat(c)) & 1U) != 0;
 }
 
 }  // namespace
 
 void MaskPairs(ByteString& Sentence) {
-  std::size_t pieces = 1;
-  if (Sentence.size() >= 2 * kLeastPieceSize) {
-    pieces = std::min({runtime::ProcessorCount(), kMostPieces, Sentence.size() / kLeastPieceSize});
-  }
-  MaskPairsInPieces(Sentence, pieces);
-}
-
-void MaskPairsInPieces(ByteString& Sentence, std::size_t pieces) {
+  // One program masks one sentence at a time, on its one thread.
+  static ChunkLists lists;
   const std::size_t length = Sentence.size();
-  const std::size_t chunks = (length + kChunkSize - 1) / kChunkSize;
-  pieces = std::clamp(std::min(pieces, chunks), std::size_t{1}, kMostPieces);
-  std::array<Piece, kMostPieces> piece;
-  std::array<runtime::Task*, kMostPieces> tasks{};
-  for (std::size_t k = 0; k < pieces; ++k) {
-    const std::size_t from = k * chunks / pieces * kChunkSize;
-    const std::size_t to = std::min((k + 1) * chunks / pieces * kChunkSize, length);
-    piece[k] = Piece(Sentence.data(), length, from, to);
-    tasks[k] = &piece[k];
-  }
-  runtime::RunTogether(std::span(tasks.data(), pieces));
-  // The pairs across the seams, each a word left waiting by the last piece
-  // before with a start and the first start of the next that has one.
-  const Scan* waiting = nullptr;
-  for (std::size_t k = 0; k < pieces; ++k) {
-    const Scan& scan = piece[k].Ended();
-    if (!scan.waiting) continue;
-    if (waiting != nullptr && Qualifies(waiting->prevByte, scan.firstByte)) {
-      Mask(Sentence.data(), waiting->prev, scan.first - 1);
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(Sentence.data());
+  Scan scan{Sentence.data(), 0, 0, 0, false};
+  for (std::size_t base = 0; base < length; base += kChunkSize) {
+    const std::uint8_t* chunk = bytes + base;
+    // The last partial chunk is padded with blanks, which start no word.
+    if (length - base < kChunkSize) {
+      lists.tail.fill(kBlank);
+      std::memcpy(lists.tail.data(), chunk, length - base);
+      chunk = lists.tail.data();
     }
-    waiting = &scan;
+    ListChunk(scan, lists.starts, chunk, base);
+    MaskChunk(scan, lists.starts, lists.qualifying, base);
   }
 }
 

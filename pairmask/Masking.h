@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "shared/UTypes.h"
 
 namespace pairmask {
@@ -11,10 +9,5 @@ namespace pairmask {
 // tests and the fuzzer compare it with the plain model of these rules,
 // testing_support::ReferenceMask (tests/support/ReferenceMask.h).
 void MaskPairs(ByteString& Sentence);
-
-// MaskPairs in `pieces` pieces of whole 4 KiB chunks (at most 8, and no more
-// than there are chunks), each on a thread of its own, the way MaskPairs
-// takes a long sentence; the tests choose the pieces' seams with it.
-void MaskPairsInPieces(ByteString& Sentence, std::size_t pieces);
 
 }  // namespace pairmask

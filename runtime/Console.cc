@@ -38,7 +38,7 @@ int ReportError(const Exception& error) {
   const ReportText report = ErrorReport(error, ModuleName(), ImageOffset(error.Address()));
   // Standard error is the last resort: a report that cannot be written is lost.
   const std::string_view text = report.View();
-  static_cast<void>(ErrorSink().Write(text.data(), text.size()));
+  static_cast<void>(ErrorSink().WriteAll(text.data(), text.size()));
   return 1;
 }
 

@@ -170,14 +170,14 @@ RUNTIME_ALWAYS_INLINE TokenRun ReadTokens(const char* buffer, const BlockBits& a
           exhausted};
 }
 
-// Whether the kStreamBufferSize bytes at `block` hold an LF, CR or 0x1A: one
+// Whether the kBlockSize bytes at `block` hold an LF, CR or 0x1A: one
 // test of them all, for the common block of a long line, which holds none.
 RUNTIME_ALWAYS_INLINE bool HoldsLineStop(const char* block) {
   const byte_scan::Bytes16 lineFeed = byte_scan::Splat('\n');
   const byte_scan::Bytes16 carriageReturn = byte_scan::Splat('\r');
   const byte_scan::Bytes16 endOfInput = byte_scan::Splat(static_cast<std::uint8_t>(kEndOfInput));
   byte_scan::Bytes16 found = byte_scan::Splat(0);
-  for (std::size_t at = 0; at != kStreamBufferSize; at += byte_scan::kWidth) {
+  for (std::size_t at = 0; at != kBlockSize; at += byte_scan::kWidth) {
     using byte_scan::Equal;
     using byte_scan::Or;
     const byte_scan::Bytes16 bytes = byte_scan::Load(block + at);
@@ -203,10 +203,10 @@ RUNTIME_ALWAYS_INLINE bool InputStream::Delivered(const ReadResult& result) {
 }
 
 RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
-  const ReadResult result = source_.Read(buffer_ + kCarryRoom, kStreamBufferSize);
+  const ReadResult result = source_.ReadSome(buffer_ + kCarryRoom, kBlockSize);
   if (!Delivered(result)) return false;
   position_ = kCarryRoom;
-  EndBlock(std::min(result.count, kStreamBufferSize));
+  EndBlock(std::min(result.count, kBlockSize));
   return true;
 }
 
@@ -352,7 +352,7 @@ RUNTIME_NOINLINE std::int32_t InputStream::ReadIntegerOnwards(Scan scan) {
 // the block's end cuts, or none, is left, kept for the next block.
 RUNTIME_ALWAYS_INLINE bool InputStream::ReadBlockTokens(std::int32_t* values, std::size_t count,
                                                         std::size_t& read) {
-  static_assert(kCarryRoom == kSlotStart && kStreamBufferSize == kSlotBits);
+  static_assert(kCarryRoom == kSlotStart && kBlockSize == kSlotBits);
   // Whatever stands before the position, a token starts there: the byte
   // before it is consumed, and is made a separator.
   buffer_[position_ - 1] = ' ';
@@ -370,13 +370,16 @@ RUNTIME_ALWAYS_INLINE bool InputStream::ReadBlockTokens(std::int32_t* values, st
 
 // What takes the blocks of a read of many integers: each block's whole
 // tokens as it comes, until a token is left for the general path.
-class InputStream::ElementBlocks final : public BlockTaker {
+class InputStream::ElementBlocks final {
  public:
   // The blocks for `values`, `read` of `count` of them read, by `stream`.
   ElementBlocks(InputStream& stream, std::int32_t* values, std::size_t count, std::size_t read)
       : stream_(stream), values_(values), count_(count), read_(read) {}
 
-  char* Take(char* block, std::size_t count) override {
+  // Takes the `count` bytes, 1 or more, that a read has just put at
+  // `block`; returns where the next read puts its bytes, or nullptr to read
+  // no more.
+  char* Take(char* block, std::size_t count) {
     stream_.EndBlock(count);
     wantsMore_ = stream_.ReadBlockTokens(values_, count_, read_);
     return wantsMore_ ? block : nullptr;
@@ -403,14 +406,13 @@ class InputStream::ElementBlocks final : public BlockTaker {
 // that the block's end cuts is carried in front of the next block, with the
 // refill that ScanShortInteger's carry would make, and read there; at the
 // end of the input it is read as it stands. No other token can leave an
-// error. The device's loop makes the reads, so that each returns straight
-// into it (bench/README.md tells why).
+// error.
 RUNTIME_ALWAYS_INLINE std::size_t InputStream::ReadBlockIntegers(std::int32_t* values,
                                                                  std::size_t count) {
   std::size_t read = 0;
   if (!ReadBlockTokens(values, count, read)) return read;
   ElementBlocks taker(*this, values, count, read);
-  const ReadResult result = source_.ReadEach(buffer_ + kCarryRoom, kStreamBufferSize, taker);
+  const ReadResult result = ReadBlocks(buffer_ + kCarryRoom, taker);
   read = taker.Read();
   if (!taker.WantsMore()) return read;
   // The input has ended, or a read was refused, with a token begun or not.
@@ -497,7 +499,7 @@ bool InputStream::TakeLineRun(std::string_view& run, std::size_t room) {
 // goes after the line's bytes while a whole one fits, until a block holds a
 // stop byte (LF, CR, 0x1A) or reaches the limit, whose bytes from there go to
 // the buffer, as a refill would have put them, for a line run to take on.
-class InputStream::LineBlocks final : public BlockTaker {
+class InputStream::LineBlocks final {
  public:
   // The blocks of a text at `bytes`, which holds `size` bytes, has room for
   // `capacity` and may hold `limit`, read by `stream`.
@@ -505,8 +507,11 @@ class InputStream::LineBlocks final : public BlockTaker {
              std::size_t limit)
       : stream_(stream), bytes_(bytes), size_(size), capacity_(capacity), limit_(limit) {}
 
-  char* Take(char* block, std::size_t count) override {
-    if (count == kStreamBufferSize && limit_ - size_ >= count && !HoldsLineStop(block)) {
+  // Takes the `count` bytes, 1 or more, that a read has just put at
+  // `block`; returns where the next read puts its bytes, or nullptr to read
+  // no more.
+  char* Take(char* block, std::size_t count) {
+    if (count == kBlockSize && limit_ - size_ >= count && !HoldsLineStop(block)) {
       size_ += count;
     } else {
       const char* const stop = FindLineStop(bytes_, block, block + std::min(count, limit_ - size_));
@@ -517,7 +522,7 @@ class InputStream::LineBlocks final : public BlockTaker {
         return nullptr;
       }
     }
-    return capacity_ - size_ >= kStreamBufferSize && size_ != limit_ ? bytes_ + size_ : nullptr;
+    return capacity_ - size_ >= kBlockSize && size_ != limit_ ? bytes_ + size_ : nullptr;
   }
 
   // The line's size so far.
@@ -542,12 +547,11 @@ void InputStream::PutBack(const char* bytes, std::size_t count) {
 // The line read's blocks, read straight into the text at `bytes`, which
 // holds `size` bytes, has room for `capacity`, at least a block more, and
 // may hold `limit`, more than `size`, while the buffer is empty; returns the
-// line's size. The device's loop makes the reads, so that each returns
-// straight into it (bench/README.md tells why).
+// line's size.
 std::size_t InputStream::ReadLineBlocks(char* bytes, std::size_t size, std::size_t capacity,
                                         std::size_t limit) {
   LineBlocks taker(*this, bytes, size, capacity, limit);
-  Delivered(source_.ReadEach(bytes + size, kStreamBufferSize, taker));
+  Delivered(ReadBlocks(bytes + size, taker));
   return taker.Size();
 }
 
@@ -569,23 +573,26 @@ void InputStream::FinishLine() {
 OutputStream::OutputStream(ByteSink& sink) : sink_(sink), isConsole_(sink.IsConsole()) {}
 
 // Performance-critical: pairmask's sentence (bench/programs). Whole blocks
-// go out through the buffer in the device's loop, so that each write returns
-// straight into it (bench/README.md tells why).
+// go out through the buffer, so that the system copies each from memory just
+// used, not from the text.
 void OutputStream::WriteText(std::string_view text) {
   // After a refusal nothing more can reach the device, so nothing is kept.
   while (!text.empty() && !refused_) {
-    if (length_ == 0 && text.size() >= kStreamBufferSize) {
-      const std::size_t whole = text.size() - text.size() % kStreamBufferSize;
-      Refuse(sink_.WriteEach(text.data(), whole, buffer_, kStreamBufferSize));
+    if (length_ == 0 && text.size() >= kBlockSize) {
+      const std::size_t whole = text.size() - text.size() % kBlockSize;
+      for (std::size_t at = 0; at != whole && !refused_; at += kBlockSize) {
+        std::memcpy(buffer_, text.data() + at, kBlockSize);
+        Refuse(sink_.WriteAll(buffer_, kBlockSize));
+      }
       text.remove_prefix(whole);
       continue;
     }
-    const std::size_t room = kStreamBufferSize - length_;
+    const std::size_t room = kBlockSize - length_;
     const std::size_t size = std::min(room, text.size());
     std::memcpy(buffer_ + length_, text.data(), size);
     length_ += size;
     text.remove_prefix(size);
-    if (length_ == kStreamBufferSize) Flush();
+    if (length_ == kBlockSize) Flush();
   }
 }
 
@@ -614,7 +621,7 @@ void OutputStream::EndStatement() {
 void OutputStream::Flush() {
   const std::size_t length = std::exchange(length_, 0);
   if (length == 0 || refused_) return;
-  Refuse(sink_.Write(buffer_, length));
+  Refuse(sink_.WriteAll(buffer_, length));
 }
 
 // The first refusal closes the stream: what reached the device stays an

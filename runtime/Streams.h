@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,9 +8,6 @@
 #include "runtime/Platform.h"
 
 namespace runtime {
-
-// The size of each stream's buffer, and so of every transfer to the system.
-inline constexpr std::size_t kStreamBufferSize = 128;
 
 // A buffered text input stream; failures are left as the pending I/O error,
 // and after a refused read the stream delivers nothing more.
@@ -34,7 +32,7 @@ class InputStream {
     while (goesOn) {
       const std::size_t size = text.size();
       if (position_ == length_ && !ended_ && limit != size &&
-          text.capacity() - size >= kStreamBufferSize) {
+          text.capacity() - size >= kBlockSize) {
         OverwriteTail(text, text.capacity(), [&](char* bytes, std::size_t capacity) {
           return ReadLineBlocks(bytes, size, capacity, limit);
         });
@@ -78,6 +76,19 @@ class InputStream {
   class LineBlocks;
   class ElementBlocks;
 
+  // Reads a block at a time, the first at `at`, and hands each read's bytes
+  // to `taker`, until it wants no more (the last read's result is returned)
+  // or a read gives the end or a refusal (its result is returned).
+  template <typename Taker>
+  ReadResult ReadBlocks(char* at, Taker& taker) {
+    for (;;) {
+      const ReadResult result = source_.ReadSome(at, kBlockSize);
+      if (result.error || result.count == 0) return result;
+      at = taker.Take(at, std::min(result.count, kBlockSize));
+      if (at == nullptr) return result;
+    }
+  }
+
   int Peek();
   void PutBack(const char* bytes, std::size_t count);
   bool TakeLineRun(std::string_view& run, std::size_t room);
@@ -100,7 +111,7 @@ class InputStream {
 
   ByteSource& source_;
   // Each block is read to offset kCarryRoom.
-  char buffer_[kCarryRoom + kStreamBufferSize + kLoadRoom] = {};
+  char buffer_[kCarryRoom + kBlockSize + kLoadRoom] = {};
   std::size_t position_ = kCarryRoom;
   std::size_t length_ = kCarryRoom;
   bool ended_ = false;
@@ -129,7 +140,7 @@ class OutputStream {
   void Refuse(IoError code);
 
   ByteSink& sink_;
-  char buffer_[kStreamBufferSize];
+  char buffer_[kBlockSize];
   std::size_t length_ = 0;
   bool isConsole_;
   bool refused_ = false;

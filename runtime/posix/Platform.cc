@@ -7,14 +7,10 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +20,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/posix/Image.h"
+#include "runtime/Recoding.h"
 #include "runtime/posix/Recoding.h"
 
 namespace runtime {
@@ -35,34 +32,17 @@ IoError Refusal(std::int32_t notOpen) {
   return errno == EBADF ? IoError(notOpen) : IoError::System(errno);
 }
 
-// Once a thread has started, the C library's read and write step in and out
-// of cancellation around each call, two atomic operations that cost some 3 %
-// of a long line written to /dev/null; no thread of ours is ever cancelled,
-// so the descriptors' loops ask the kernel directly.
-ssize_t ReadDescriptor(int descriptor, char* buffer, std::size_t capacity) {
-  return static_cast<ssize_t>(syscall(SYS_read, descriptor, buffer, capacity));
-}
-
-ssize_t WriteDescriptor(int descriptor, const char* data, std::size_t size) {
-  return static_cast<ssize_t>(syscall(SYS_write, descriptor, data, size));
-}
-
 class DescriptorSource final : public ByteSource {
  public:
   explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
 
-  ReadResult Read(char* buffer, std::size_t capacity) override {
+  ReadResult ReadSome(char* buffer, std::size_t capacity) override {
     for (;;) {
-      const ssize_t got = ReadDescriptor(descriptor_, buffer, capacity);
+      const ssize_t got = read(descriptor_, buffer, capacity);
       if (got >= 0) return {static_cast<std::size_t>(got), 0};
       if (errno == EINTR) continue;
       return {0, Refusal(io_code::kNotOpenForInput)};
     }
-  }
-
-  // The reads of a long line, each returning straight into the loop.
-  ReadResult ReadEach(char* buffer, std::size_t capacity, BlockTaker& taker) override {
-    return ReadEachOf(*this, buffer, capacity, taker);
   }
 
  private:
@@ -73,9 +53,9 @@ class DescriptorSink final : public ByteSink {
  public:
   explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
 
-  IoError Write(const char* data, std::size_t size) override {
+  IoError WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
-      const ssize_t put = WriteDescriptor(descriptor_, data, size);
+      const ssize_t put = write(descriptor_, data, size);
       if (put < 0) {
         if (errno == EINTR) continue;
         return Refusal(io_code::kNotOpenForOutput);
@@ -85,12 +65,6 @@ class DescriptorSink final : public ByteSink {
       size -= static_cast<std::size_t>(put);
     }
     return {};
-  }
-
-  // The writes of a long text, each returning straight into the loop.
-  IoError WriteEach(const char* data, std::size_t size, char* block,
-                    std::size_t blockSize) override {
-    return WriteEachOf(*this, data, size, block, blockSize);
   }
 
   bool IsConsole() override {
@@ -167,59 +141,7 @@ StandardStreams& Streams() {
   return streams;
 }
 
-// `name` turned from the locale's set into CP866, as the rest of the report
-// is, its control characters shown as `?` first. A plain ASCII name is the
-// same in both and leaves the locale untouched.
-std::string_view ConsoleName(std::string_view name) {
-  static char shown[4096];
-  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
-    return ReplaceControls(name, false, shown, sizeof shown);
-  }
-  const char* const charset = LocaleCharset();
-  const bool utf8 = charset != nullptr && std::strcmp(charset, "UTF-8") == 0;
-  static char converted[4096];
-  return ToConsoleCharset(ReplaceControls(name, utf8, shown, sizeof shown), charset, converted,
-                          sizeof converted);
-}
-
-// A task's stack: its work keeps a few pages of lists there, and the
-// default of 8 MiB would be address space asked for and never used.
-constexpr std::size_t kTaskStackSize = std::size_t{256} << 10;
-
-static_assert(sizeof(pthread_t) <= sizeof(TaskThread::handle));
-
-void* RunTask(void* task) {
-  static_cast<Task*>(task)->Run();
-  return nullptr;
-}
-
 }  // namespace
-
-std::size_t ProcessorCount() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-    return static_cast<std::size_t>(std::max(CPU_COUNT(&allowed), 1));
-  }
-  return static_cast<std::size_t>(std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L));
-}
-
-bool StartTask(Task& task, TaskThread& thread) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_attr_setstacksize(&attributes, kTaskStackSize);
-  pthread_t id{};
-  const bool started = pthread_create(&id, &attributes, RunTask, &task) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) std::memcpy(&thread.handle, &id, sizeof id);
-  return started;
-}
-
-void JoinTask(TaskThread& thread) {
-  pthread_t id{};
-  std::memcpy(&id, &thread.handle, sizeof id);
-  pthread_join(id, nullptr);
-}
 
 ByteSource& StandardInput() { return Streams().Input(); }
 
@@ -228,7 +150,8 @@ ByteSink& StandardOutput() { return Streams().Output(); }
 ByteSink& StandardError() { return Streams().Error(); }
 
 std::string_view ModuleName() {
-  static const std::string_view name = ConsoleName(ExecutableFileName());
+  static const std::string_view name =
+      ConsoleModuleName(ExecutableFileName(), LocaleCharset, OpenIconvConverter);
   return name;
 }
 

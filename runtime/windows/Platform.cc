@@ -10,21 +10,20 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
 
 namespace runtime {
 namespace {
 
 // The code page of the programs' bytes.
 constexpr UINT kProgramCodePage = 866;
-// The most bytes or UTF-16 units moved by one call; each CP866 byte is one unit.
-constexpr std::size_t kChunk = kStreamBufferSize;
+// The most bytes or UTF-16 units moved by one call, a batch, a block's worth:
+// each CP866 byte is one unit.
+constexpr std::size_t kBatch = kBlockSize;
 // The most UTF-16 units of a path on Windows, its terminating null included.
 constexpr DWORD kLongestPath = 32768;
 // The most UTF-16 units of the report: never more than its bytes.
@@ -42,7 +41,7 @@ bool IsConsoleHandle(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-DWORD ChunkSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kChunk)); }
+DWORD BatchSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kBatch)); }
 
 // Writes UTF-16 text to a console, which shows it whatever its code page.
 IoError WriteConsoleUnits(HANDLE console, const wchar_t* units, DWORD count) {
@@ -85,17 +84,12 @@ class FileSource final : public ByteSource {
  public:
   explicit FileSource(HANDLE handle) : handle_(handle) {}
 
-  ReadResult Read(char* buffer, std::size_t capacity) override {
+  ReadResult ReadSome(char* buffer, std::size_t capacity) override {
     DWORD got = 0;
-    if (ReadFile(handle_, buffer, ChunkSize(capacity), &got, nullptr)) return {got, {}};
+    if (ReadFile(handle_, buffer, BatchSize(capacity), &got, nullptr)) return {got, {}};
     // The writer of a pipe has gone: that is its end, not a failure.
     if (GetLastError() == ERROR_BROKEN_PIPE) return {};
     return {0, RefusalCode(io_code::kNotOpenForInput)};
-  }
-
-  // The reads of a long line, each returning straight into the loop.
-  ReadResult ReadEach(char* buffer, std::size_t capacity, BlockTaker& taker) override {
-    return ReadEachOf(*this, buffer, capacity, taker);
   }
 
  private:
@@ -108,7 +102,7 @@ class ConsoleSource final : public ByteSource {
  public:
   explicit ConsoleSource(HANDLE handle) : handle_(handle) {}
 
-  ReadResult Read(char* buffer, std::size_t capacity) override {
+  ReadResult ReadSome(char* buffer, std::size_t capacity) override {
     IoError error;
     while (start_ == end_) {
       if (!Fill(error)) return {0, error};
@@ -120,14 +114,14 @@ class ConsoleSource final : public ByteSource {
   }
 
  private:
-  // Reads the next piece of typed text, holding back a pair's first half
+  // Reads the next batch of typed text, holding back a pair's first half
   // until its second comes; false at the end, or on a refusal left in `error`.
   bool Fill(IoError& error) {
     std::size_t units = 0;
     if (carried_ != 0) units_[units++] = carried_;
     carried_ = 0;
     DWORD got = 0;
-    if (!ReadConsoleW(handle_, units_ + units, static_cast<DWORD>(kChunk - units), &got, nullptr)) {
+    if (!ReadConsoleW(handle_, units_ + units, static_cast<DWORD>(kBatch - units), &got, nullptr)) {
       error = RefusalCode(io_code::kNotOpenForInput);
       return false;
     }
@@ -140,9 +134,9 @@ class ConsoleSource final : public ByteSource {
   }
 
   HANDLE handle_;
-  wchar_t units_[kChunk];
+  wchar_t units_[kBatch];
   wchar_t carried_ = 0;
-  char bytes_[kChunk];
+  char bytes_[kBatch];
   std::size_t start_ = 0;
   std::size_t end_ = 0;
 };
@@ -151,11 +145,11 @@ class FileSink final : public ByteSink {
  public:
   explicit FileSink(HANDLE handle) : handle_(handle) {}
 
-  IoError Write(const char* data, std::size_t size) override {
+  IoError WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
       DWORD put = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-      if (!WriteFile(handle_, data, chunk, &put, nullptr)) {
+      const DWORD count = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+      if (!WriteFile(handle_, data, count, &put, nullptr)) {
         return RefusalCode(io_code::kNotOpenForOutput);
       }
       if (put == 0) return io_code::kDiskFull;
@@ -163,12 +157,6 @@ class FileSink final : public ByteSink {
       size -= put;
     }
     return {};
-  }
-
-  // The writes of a long text, each returning straight into the loop.
-  IoError WriteEach(const char* data, std::size_t size, char* block,
-                    std::size_t blockSize) override {
-    return WriteEachOf(*this, data, size, block, blockSize);
   }
 
   bool IsConsole() override { return GetFileType(handle_) == FILE_TYPE_CHAR; }
@@ -182,18 +170,18 @@ class ConsoleSink final : public ByteSink {
  public:
   ConsoleSink(HANDLE handle, UINT codePage) : handle_(handle), codePage_(codePage) {}
 
-  IoError Write(const char* data, std::size_t size) override {
+  IoError WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
-      const DWORD chunk = ChunkSize(size);
-      wchar_t units[kChunk];
-      const int count = MultiByteToWideChar(codePage_, 0, data, static_cast<int>(chunk), units,
-                                            static_cast<int>(kChunk));
+      const DWORD batch = BatchSize(size);
+      wchar_t units[kBatch];
+      const int count = MultiByteToWideChar(codePage_, 0, data, static_cast<int>(batch), units,
+                                            static_cast<int>(kBatch));
       if (count <= 0) return RefusalCode(io_code::kNotOpenForOutput);
       if (const IoError refused = WriteConsoleUnits(handle_, units, static_cast<DWORD>(count))) {
         return refused;
       }
-      data += chunk;
-      size -= chunk;
+      data += batch;
+      size -= batch;
     }
     return {};
   }
@@ -221,7 +209,7 @@ class ReportSink final : public ByteSink {
  public:
   ReportSink(HANDLE handle, ByteSink& device) : handle_(handle), device_(device) {}
 
-  IoError Write(const char* data, std::size_t size) override {
+  IoError WriteAll(const char* data, std::size_t size) override {
     if (size == 0 || !SystemWantsReport()) return {};
     const int count = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), units_,
                                           static_cast<int>(kReportUnits));
@@ -232,7 +220,7 @@ class ReportSink final : public ByteSink {
     const int made = WideCharToMultiByte(CP_OEMCP, 0, units_, count, oem_,
                                          static_cast<int>(sizeof oem_), nullptr, nullptr);
     if (made <= 0) return static_cast<std::int32_t>(GetLastError());
-    return device_.Write(oem_, static_cast<std::size_t>(made));
+    return device_.WriteAll(oem_, static_cast<std::size_t>(made));
   }
 
   bool IsConsole() override { return device_.IsConsole(); }
@@ -290,38 +278,7 @@ StandardStreams& Streams() {
   return streams;
 }
 
-// A task's stack, reserved rather than committed: its work keeps a few
-// pages of lists there.
-constexpr SIZE_T kTaskStackSize = SIZE_T{256} << 10;
-
-DWORD WINAPI RunTask(void* task) {
-  static_cast<Task*>(task)->Run();
-  return 0;
-}
-
 }  // namespace
-
-std::size_t ProcessorCount() {
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0 || process == 0) {
-    return 1;
-  }
-  return static_cast<std::size_t>(std::popcount(static_cast<std::uintptr_t>(process)));
-}
-
-bool StartTask(Task& task, TaskThread& thread) {
-  const HANDLE handle = CreateThread(nullptr, kTaskStackSize, RunTask, &task,
-                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  thread.handle = reinterpret_cast<std::uintptr_t>(handle);
-  return handle != nullptr;
-}
-
-void JoinTask(TaskThread& thread) {
-  const auto handle = reinterpret_cast<HANDLE>(thread.handle);
-  WaitForSingleObject(handle, INFINITE);
-  CloseHandle(handle);
-}
 
 ByteSource& StandardInput() { return Streams().input; }
 

@@ -12,7 +12,7 @@ MemorySource::MemorySource(std::string bytes, std::vector<std::size_t> chunks,
                            runtime::IoError errorAtEnd)
     : bytes_(std::move(bytes)), chunks_(std::move(chunks)), errorAtEnd_(errorAtEnd) {}
 
-runtime::ReadResult MemorySource::Read(char* buffer, std::size_t capacity) {
+runtime::ReadResult MemorySource::ReadSome(char* buffer, std::size_t capacity) {
   if (refused_) ++readsAfterRefusal_;
   std::size_t size = capacity;
   if (!chunks_.empty())
@@ -40,7 +40,7 @@ void MemorySink::FailAfter(std::size_t accepted, runtime::IoError code) {
   failCode_ = code;
 }
 
-runtime::IoError MemorySink::Write(const char* data, std::size_t size) {
+runtime::IoError MemorySink::WriteAll(const char* data, std::size_t size) {
   if (refused_) ++writesAfterRefusal_;
   ++writeCount_;
   if (writeCount_ == fault_.call) return Take(data, size, fault_.moved, fault_.error);

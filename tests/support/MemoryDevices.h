@@ -30,7 +30,7 @@ class MemorySource final : public runtime::ByteSource {
                         runtime::IoError errorAtEnd = {});
   // Disturbs one read: it refuses, moving nothing, or it moves at most `fault.moved` bytes.
   void Disturb(CallFault fault) { fault_ = fault; }
-  runtime::ReadResult Read(char* buffer, std::size_t capacity) override;
+  runtime::ReadResult ReadSome(char* buffer, std::size_t capacity) override;
   // How many reads were made.
   std::size_t ReadCount() const { return readCount_; }
   // Whether a read was refused.
@@ -60,7 +60,7 @@ class MemorySink final : public runtime::ByteSink {
   void FailAfter(std::size_t accepted, runtime::IoError code);
   // Makes one write take `fault.moved` of its bytes and refuse with `fault.error`.
   void Disturb(CallFault fault) { fault_ = fault; }
-  runtime::IoError Write(const char* data, std::size_t size) override;
+  runtime::IoError WriteAll(const char* data, std::size_t size) override;
   bool IsConsole() override { return console_; }
   // All bytes written so far.
   std::string Bytes() const;

@@ -14,7 +14,7 @@ class WatchedSource final : public runtime::ByteSource {
  public:
   // Watches the reads of `source` against the output in `sink`.
   WatchedSource(MemorySource& source, const MemorySink& sink) : source_(source), sink_(sink) {}
-  runtime::ReadResult Read(char* buffer, std::size_t capacity) override;
+  runtime::ReadResult ReadSome(char* buffer, std::size_t capacity) override;
   // The output taken before each read; one entry a read.
   const std::vector<std::size_t>& OutputBefore() const { return outputBefore_; }
 
@@ -30,7 +30,7 @@ class WatchedSink final : public runtime::ByteSink {
  public:
   // Watches the writes to `sink` against the reads of `source`.
   WatchedSink(MemorySink& sink, const MemorySource& source) : sink_(sink), source_(source) {}
-  runtime::IoError Write(const char* data, std::size_t size) override;
+  runtime::IoError WriteAll(const char* data, std::size_t size) override;
   bool IsConsole() override { return sink_.IsConsole(); }
   // The output taken before each write; one entry a write.
   const std::vector<std::size_t>& OutputBefore() const { return outputBefore_; }

@@ -1,7 +1,6 @@
 // A library preloaded into a program under test that interposes read(2) and
-// write(2) on the standard descriptors, and the same calls made through
-// syscall(2), so that the program meets, at one chosen call, the faults a
-// real device can give:
+// write(2) on the standard descriptors, so that the program meets, at one
+// chosen call, the faults a real device can give:
 //   SWEEP_FD     the descriptor to disturb (0, 1 or 2);
 //   SWEEP_CALL   which of its calls, counted from 1;
 //   SWEEP_FAULT  errno:N (the call fails with errno N and moves nothing),
@@ -16,10 +15,8 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,12 +25,10 @@ namespace {
 
 using ReadCall = ssize_t (*)(int, void*, size_t);
 using WriteCall = ssize_t (*)(int, const void*, size_t);
-using SyscallCall = long (*)(long, ...);
 
 struct Injector {
   ReadCall realRead = nullptr;
   WriteCall realWrite = nullptr;
-  SyscallCall realSyscall = nullptr;
   int fd = -1;
   long call = 0;
   int failure = 0;  // the errno of a failure, 0 for eintr or short
@@ -71,7 +66,6 @@ __attribute__((constructor)) void Start() {
   Injector& state = State();
   state.realRead = reinterpret_cast<ReadCall>(dlsym(RTLD_NEXT, "read"));
   state.realWrite = reinterpret_cast<WriteCall>(dlsym(RTLD_NEXT, "write"));
-  state.realSyscall = reinterpret_cast<SyscallCall>(dlsym(RTLD_NEXT, "syscall"));
   state.fd = static_cast<int>(Number("SWEEP_FD", -1));
   state.call = Number("SWEEP_CALL", 0);
   const char* fault = std::getenv("SWEEP_FAULT");
@@ -139,20 +133,4 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     if (state.capture >= 0) state.realWrite(state.capture, data, static_cast<size_t>(put));
   }
   return put;
-}
-
-// A read or write through syscall(2) is met as the call itself; any other
-// number passes on with the six arguments that a system call may take, as
-// the C library's own syscall reads them.
-extern "C" long syscall(long number, ...) {
-  va_list arguments;
-  va_start(arguments, number);
-  long a[6];
-  for (long& argument : a) argument = va_arg(arguments, long);
-  va_end(arguments);
-  const int fd = static_cast<int>(a[0]);
-  const auto size = static_cast<size_t>(a[2]);
-  if (number == SYS_read) return read(fd, reinterpret_cast<void*>(a[1]), size);
-  if (number == SYS_write) return write(fd, reinterpret_cast<const void*>(a[1]), size);
-  return State().realSyscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }

@@ -28,7 +28,7 @@ using testing_support::RoomlessText;
 using testing_support::ShowBytes;
 using testing_support::TextBytes;
 
-constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+constexpr std::size_t kBuffer = runtime::kBlockSize;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

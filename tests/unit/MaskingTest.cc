@@ -15,7 +15,6 @@
 namespace {
 
 using pairmask::MaskPairs;
-using pairmask::MaskPairsInPieces;
 
 using testing_support::ReferenceMask;
 using testing_support::ShowBytes;
@@ -196,12 +195,12 @@ TEST(MaskPairs, OneLetterWordsFromEveryOffset) {
   }
 }
 
-// The seams between the pieces of a long sentence, for every number of
-// pieces: a word or a run of blanks that ends just before, at or just after
-// a seam, the next word starting there, pairs across a seam that qualify
-// and that do not, and pieces that hold no start at all, so that the pair
-// across them joins a word before them with one after.
-TEST(MaskPairsInPieces, AgreesWithTheRulesAtTheSeams) {
+// The seams between the 4 KiB chunks of the scan: a word or a run of blanks
+// that ends just before, at or just after a seam, the next word starting
+// there, pairs across a seam that qualify and that do not, and chunks that
+// hold no start at all, so that the pair across them joins a word before
+// them with one after.
+TEST(MaskPairs, AgreesWithTheRulesAtTheChunkSeams) {
   constexpr std::size_t kChunk = 4096;
   struct Row {
     std::size_t wordEnd;    // the first word, of "a"s, ends here
@@ -212,8 +211,8 @@ TEST(MaskPairsInPieces, AgreesWithTheRulesAtTheSeams) {
   for (const std::size_t seam : {kChunk, 3 * kChunk}) {
     for (std::size_t before = 0; before < 3; ++before) {
       for (std::size_t gap = 1; gap < 4; ++gap) {
-        // "\x01" follows "\x00", the first byte a piece holds for the word
-        // before its first start until it has one.
+        // "\x01" follows "\x00", the first byte the scan holds for the word
+        // before the first start until there is one.
         for (const char* rest : {"b", "c", "b c", "B a b", "a", "\x01 b"}) {
           rows.push_back({seam - before, seam - before + gap, rest});
           rows.push_back({seam - gap, seam + before, rest});
@@ -226,28 +225,24 @@ TEST(MaskPairsInPieces, AgreesWithTheRulesAtTheSeams) {
   for (const Row& row : rows) {
     ByteString typed =
         ByteString(row.wordEnd, 'a') + ByteString(row.nextStart - row.wordEnd, ' ') + row.rest;
-    // Words after the rest, that the last pieces have starts of their own.
+    // Words after the rest, that the last chunks have starts of their own.
     for (std::size_t k = 0; typed.size() < 6 * kChunk; ++k) typed += k % 3 == 0 ? " d e" : " f";
-    for (std::size_t pieces = 1; pieces <= 8; ++pieces) {
-      ByteString masked = typed;
-      MaskPairsInPieces(masked, pieces);
-      EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
-          << pieces << " pieces, a word to " << row.wordEnd << ", blanks to " << row.nextStart
-          << ", then \"" << row.rest << "\"";
-    }
+    ByteString masked = typed;
+    MaskPairs(masked);
+    EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
+        << "a word to " << row.wordEnd << ", blanks to " << row.nextStart << ", then \"" << row.rest
+        << "\"";
   }
 }
 
-// Random sentences of a few chunks, in every number of pieces, and one
-// sentence long enough that MaskPairs itself splits it where it may.
-TEST(MaskPairsInPieces, AgreesWithTheRulesOnRandomSentences) {
+// Random sentences of a few chunks, and one of many.
+TEST(MaskPairs, AgreesWithTheRulesOnSentencesOfManyChunks) {
   std::mt19937 random(8);
   for (int n = 0; n < 60; ++n) {
     const ByteString typed = RandomSentence(random, 40000);
-    const std::size_t pieces = 1 + static_cast<std::size_t>(n) % 8;
     ByteString masked = typed;
-    MaskPairsInPieces(masked, pieces);
-    EXPECT_EQ(masked, ReferenceMask(typed)) << "sentence " << n << " in " << pieces << " pieces";
+    MaskPairs(masked);
+    EXPECT_EQ(masked, ReferenceMask(typed)) << "sentence " << n;
   }
   const ByteString typed = RandomSentence(random, std::size_t{5} << 20);
   ByteString masked = typed;

@@ -16,7 +16,7 @@ namespace {
 using testing_support::MemorySink;
 using OutputStream = unit_support::NoPendingIoError;
 
-constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+constexpr std::size_t kBuffer = runtime::kBlockSize;
 
 // Bytes that differ from position to position, so that a reordering shows.
 std::string Numbered(std::size_t size, char first = 'A') {

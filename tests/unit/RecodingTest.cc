@@ -39,7 +39,7 @@ Drained ReadAll(runtime::ByteSource& source, const std::vector<std::size_t>& cap
   for (std::size_t call = 0; call < 100000; ++call) {
     const std::size_t capacity = capacities[call % capacities.size()];
     std::string buffer(capacity + kGuard, kUntouched);
-    const runtime::ReadResult got = source.Read(buffer.data(), capacity);
+    const runtime::ReadResult got = source.ReadSome(buffer.data(), capacity);
     EXPECT_LE(got.count, capacity) << context;
     EXPECT_EQ(buffer.substr(capacity), std::string(kGuard, kUntouched))
         << "written beyond the capacity " << capacity << ", " << context;
@@ -87,7 +87,7 @@ std::vector<std::vector<std::size_t>> Cuts(std::size_t size) {
   return cuts;
 }
 
-constexpr std::size_t kBuffer = runtime::kStreamBufferSize;
+constexpr std::size_t kBuffer = runtime::kBlockSize;
 const std::vector<std::vector<std::size_t>> kCapacities = {
     {kBuffer}, {1}, {2}, {3}, {kBuffer, 1, 3}};
 
@@ -167,10 +167,10 @@ TEST(RecodingSource, TheEndFollowsACutCharacterBeforeTheTerminalIsReadAgain) {
       runtime::OpenRecodingSource(terminal, "UTF-8");
   ASSERT_NE(source, nullptr);
   char buffer[kBuffer];
-  runtime::ReadResult got = source->Read(buffer, sizeof buffer);
+  runtime::ReadResult got = source->ReadSome(buffer, sizeof buffer);
   ASSERT_EQ(got.count, 1u);
   EXPECT_EQ(buffer[0], '?');
-  got = source->Read(buffer, sizeof buffer);
+  got = source->ReadSome(buffer, sizeof buffer);
   EXPECT_EQ(got.count, 0u);
   EXPECT_EQ(got.error, 0);
   EXPECT_EQ(terminal.ReadCount(), 2u);
@@ -220,7 +220,7 @@ std::string Shown(const std::string& cp866, const char* charset, std::size_t pie
   if (sink == nullptr) return {};
   for (std::size_t at = 0; at < cp866.size(); at += piece) {
     const std::string part = cp866.substr(at, piece);
-    EXPECT_EQ(sink->Write(part.data(), part.size()), 0) << charset;
+    EXPECT_EQ(sink->WriteAll(part.data(), part.size()), 0) << charset;
   }
   return screen.Bytes();
 }
@@ -268,7 +268,7 @@ TEST(RecodingSink, AWriteLongerThanItsBufferArrivesWhole) {
   MemorySink screen(true);
   const std::unique_ptr<runtime::ByteSink> sink = runtime::OpenRecodingSink(screen, "UTF-8");
   ASSERT_NE(sink, nullptr);
-  EXPECT_EQ(sink->Write(boxes.data(), boxes.size()), 0);
+  EXPECT_EQ(sink->WriteAll(boxes.data(), boxes.size()), 0);
   EXPECT_EQ(screen.Bytes(), expected);
   EXPECT_GT(screen.Writes().size(), 1u);
 }
@@ -281,7 +281,7 @@ TEST(RecodingSink, ARefusalPassesThrough) {
       const std::unique_ptr<runtime::ByteSink> sink = runtime::OpenRecodingSink(screen, "UTF-8");
       ASSERT_NE(sink, nullptr);
       const std::string text(1024, '\xe0');
-      EXPECT_EQ(sink->Write(text.data(), text.size()), code) << "after " << accepted << " bytes";
+      EXPECT_EQ(sink->WriteAll(text.data(), text.size()), code) << "after " << accepted << " bytes";
       EXPECT_EQ(screen.Bytes(), Recode(text, "CP866", "UTF-8").value_or("").substr(0, accepted))
           << "after " << accepted << " bytes";
     }

@@ -63,12 +63,12 @@ TEST(RootmaxDialogue, OnePassToAFile) {
   std::string expected;
   for (const std::string& statement : ExpectedStatements()) expected += statement;
   // Only full buffers have gone out before the end.
-  const std::size_t fullBuffers = expected.size() / runtime::kStreamBufferSize;
+  const std::size_t fullBuffers = expected.size() / runtime::kBlockSize;
   EXPECT_EQ(output.Writes().size(), fullBuffers);
   runtime::CloseConsole();
   EXPECT_EQ(output.Bytes(), expected);
   for (std::size_t i = 0; i < fullBuffers; ++i)
-    EXPECT_EQ(output.Writes()[i].size(), runtime::kStreamBufferSize);
+    EXPECT_EQ(output.Writes()[i].size(), runtime::kBlockSize);
 }
 
 // The whole output of a run whose passes print the results `results`, in order.
