@@ -32,6 +32,8 @@ WATCHDOG = 20.0
 POLL = 0.02
 # How long the page is watched after the end for anything unexpected.
 SETTLE = 0.3
+# The keys that type the bytes a terminal gets for them.
+KEYS = {"\n": Keys.ENTER, "\x7f": Keys.BACK_SPACE}
 # A report's code location, which depends on the build.
 LOCATION = re.compile(rb"at [0-9A-F]{8}\.")
 
@@ -93,12 +95,10 @@ class Page:
         self.consumed += len(expected)
 
     def send(self, typed):
-        pieces = typed.decode("utf-8").split("\n")
-        for index, piece in enumerate(pieces):
+        """Types `typed` as keys: LF as Enter, DEL as Backspace, the rest as text."""
+        for piece in re.split("([\n\x7f])", typed.decode("utf-8")):
             if piece:
-                self.keys.send_keys(piece)
-            if index + 1 < len(pieces):
-                self.keys.send_keys(Keys.ENTER)
+                self.keys.send_keys(KEYS.get(piece, piece))
 
     def step(self, word, data):
         if word == "expect":
