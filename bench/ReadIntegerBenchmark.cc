@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "tests/support/MemoryDevices.h"
 
 namespace {

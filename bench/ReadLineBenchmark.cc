@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "shared/UTypes.h"
 #include "tests/support/MemoryDevices.h"
 

@@ -19,7 +19,8 @@
 
 #include "fuzz/FuzzBytes.h"
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "shared/ByteString.h"
 #include "tests/support/LineTexts.h"
 #include "tests/support/MemoryDevices.h"

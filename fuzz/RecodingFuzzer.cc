@@ -27,7 +27,8 @@
 
 #include "fuzz/FuzzBytes.h"
 #include "runtime/Platform.h"
-#include "runtime/Streams.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "runtime/posix/Recoding.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"

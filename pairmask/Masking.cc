@@ -17,8 +17,8 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr char kMask = '*';
-// The scan finds word starts in blocks of this many bytes, one bit per byte.
-constexpr std::size_t kBlockSize = 64;
+// The scan finds word starts in strips of this many bytes, one bit per byte.
+constexpr std::size_t kStripSize = 64;
 // It takes the sentence in chunks of this many bytes: first every start of
 // the chunk is listed, then the pairs are tested sixteen at a time and the
 // qualifying ones listed, and then those are masked. A loop over a list
@@ -26,7 +26,7 @@ constexpr std::size_t kBlockSize = 64;
 // Performance-critical: bench_mask_pairs measures it (bench/README.md tells
 // the other sizes tried).
 constexpr std::size_t kChunkSize = 4096;
-constexpr std::size_t kChunkBlocks = kChunkSize / kBlockSize;
+constexpr std::size_t kChunkStrips = kChunkSize / kStripSize;
 // A chunk has at most one start for every two bytes, and one more where a
 // sentence begins with a blank; the listing writes eight entries at a time
 // past the last, and the pair test reads sixteen past it.
@@ -55,9 +55,9 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
   return byte_scan::Bits(Or(Or(upperAfterLower, lowerAfterUpper), Or(nextCode, peBeforeEr)));
 }
 
-// The start mask of a block is listed thirteen bits at a time: for each
+// The start mask of a strip is listed thirteen bits at a time, a piece: for each
 // value of thirteen bits, the places of its set bits in order, one a byte,
-// and in the top byte how many there are; so a block takes five look-ups,
+// and in the top byte how many there are; so a strip takes five look-ups,
 // with no branch and no chain from one start to the next. Two starts are
 // never neighbours, as each follows a blank, except the first two bytes of
 // a sentence that begins with a blank; so thirteen bits hold at most seven,
@@ -65,7 +65,7 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
 // bench_mask_pairs measures the table's size (bench/README.md tells the
 // sizes tried).
 constexpr unsigned kMaskPieceBits = 13;
-constexpr std::size_t kPiecesPerBlock = (kBlockSize + kMaskPieceBits - 1) / kMaskPieceBits;
+constexpr std::size_t kPiecesPerStrip = (kStripSize + kMaskPieceBits - 1) / kMaskPieceBits;
 using MaskPieceTable = std::array<std::uint64_t, std::size_t{1} << kMaskPieceBits>;
 
 // The places of the set bits of `bits`, in order, one a byte, at most
@@ -185,15 +185,15 @@ void ListMaskPiece(std::uint16_t* list, std::size_t& count, std::uint64_t bits,
   count += static_cast<std::size_t>(entry >> 56);
 }
 
-// Lists the starts of a block's mask `starts`, a piece at a time, the
-// block's place in the chunk being `blockPlace`. Unrolled, so that every
+// Lists the starts of a strip's mask `starts`, a piece at a time, the
+// strip's place in the chunk being `stripPlace`. Unrolled, so that every
 // shift and offset is a constant.
 template <std::size_t... Piece>
-void ListBlock(StartList& list, std::size_t& count, std::uint64_t starts, std::size_t blockPlace,
+void ListStrip(StartList& list, std::size_t& count, std::uint64_t starts, std::size_t stripPlace,
                std::index_sequence<Piece...> /*pieces*/) {
   (ListMaskPiece(list.places.data(), count,
                  starts >> (kMaskPieceBits * Piece) & (kMaskPieces.size() - 1),
-                 blockPlace + kMaskPieceBits * Piece),
+                 stripPlace + kMaskPieceBits * Piece),
    ...);
 }
 
@@ -202,14 +202,14 @@ void ListBlock(StartList& list, std::size_t& count, std::uint64_t starts, std::s
 // real ones too, which the next chunk or nothing reads.
 void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size_t base) {
   std::size_t count = 0;
-  for (std::size_t block = 0; block < kChunkBlocks; ++block) {
-    const std::uint64_t blanks = byte_scan::EqualBits64(chunk + block * kBlockSize, kBlank);
+  for (std::size_t strip = 0; strip < kChunkStrips; ++strip) {
+    const std::uint64_t blanks = byte_scan::EqualBits64(chunk + strip * kStripSize, kBlank);
     // A word starts at a byte that is no blank, after one that is; the
     // first byte begins the first previous word, blank or not.
     std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
-    if (base == 0 && block == 0) starts |= 1;
+    if (base == 0 && strip == 0) starts |= 1;
     scan.blankBefore = blanks >> 63;
-    ListBlock(list, count, starts, block * kBlockSize, std::make_index_sequence<kPiecesPerBlock>{});
+    ListStrip(list, count, starts, strip * kStripSize, std::make_index_sequence<kPiecesPerStrip>{});
   }
   list.count = count;
   list.initials[0] = scan.prevByte;

@@ -344,25 +344,4 @@ inline std::uint64_t DigitsValue(const void* bytes, std::size_t count) {
 #endif
 }
 
-// Whether the last `count` (1 to 16) of the 16 bytes at `bytes` are all
-// decimal digits, and if so their value, as DigitsValue gives it, in
-// `value`. SSE2 checks them at once, elsewhere each half of eight as one
-// 64-bit word.
-inline bool DecimalValue(const void* bytes, std::size_t count, std::uint64_t& value) {
-#if defined(BYTE_SCAN_SSE2)
-  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepLast + count));
-  const __m128i digits =
-      _mm_sub_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)), _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
-  if (_mm_movemask_epi8(_mm_andnot_si128(isDigit, keep)) != 0) return false;
-#else
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  DigitHalves(bytes, count, high, low);
-  if (!AreEightDigits(high) || !AreEightDigits(low)) return false;
-#endif
-  value = DigitsValue(bytes, count);
-  return true;
-}
-
 }  // namespace byte_scan

@@ -6,8 +6,9 @@
 
 #include "runtime/Compiler.h"
 #include "runtime/Errors.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "runtime/Platform.h"
-#include "runtime/Streams.h"
 
 namespace runtime {
 namespace {

@@ -10,8 +10,9 @@
 
 #include "runtime/Compiler.h"
 #include "runtime/Errors.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "runtime/Platform.h"
-#include "runtime/Streams.h"
 
 // The console statements of the programs. Each call is one statement: it
 // does its transfers in order, and at its end a write statement flushes to a

@@ -28,23 +28,6 @@ inline constexpr std::uint64_t DecimalLimit(bool negative) {
 // False for any other token and for a decimal value outside 32 bits.
 bool ParseInteger(std::string_view token, std::int32_t& value);
 
-// ParseInteger for the common token in one step: a decimal token of 1 to 15
-// bytes at `token`, an optional sign and digits; false for any other token,
-// which ParseInteger then judges. The 16 bytes that end with the token must
-// be readable.
-inline bool ParseShortDecimal(const char* token, std::size_t length, std::int32_t& value) {
-  const bool negative = token[0] == '-';
-  const std::size_t sign = negative || token[0] == '+' ? 1 : 0;
-  std::uint64_t magnitude = 0;
-  if (length == sign ||
-      !byte_scan::DecimalValue(token + length - byte_scan::kWidth, length - sign, magnitude) ||
-      magnitude > DecimalLimit(negative)) {
-    return false;
-  }
-  value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
-  return true;
-}
-
 // For each byte, 1 for "+", 3 for "-" (a sign, and a minus), 0 for the rest.
 inline constexpr auto kSignClasses = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -53,7 +36,7 @@ inline constexpr auto kSignClasses = [] {
   return classes;
 }();
 
-// ParseShortDecimal for the token that ends at `end`, a separator or a
+// ParseInteger in one step for the token that ends at `end`, a separator or a
 // 0x1A, and starts after the separator before it: false unless that token
 // is decimal, an optional sign and 1 to 14 digits, and in range, which
 // ParseInteger then judges. Only the 16 bytes before `end` are read.

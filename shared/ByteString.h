@@ -61,14 +61,6 @@ class ByteString {
   void reserve(std::size_t capacity);
   // Cuts the text to `size` bytes or extends it with NUL bytes.
   void resize(std::size_t size);
-  // Makes room for `count` bytes, lets `operation` write them at (data(),
-  // count), and cuts the text to the size it returns; bytes past size()
-  // hold anything until it writes them.
-  template <typename Operation>
-  void resize_and_overwrite(std::size_t count, Operation operation) {
-    reserve(count);
-    size_ = operation(data(), count);
-  }
   // Empties the text, keeping its room.
   void clear() noexcept { size_ = 0; }
   // Appends the `size` bytes at `data`, growing the room geometrically so

@@ -106,14 +106,11 @@ TEST(ByteScan, FindFirstAtEveryPlaceOfEveryRange) {
 }
 
 // Every length of digits at the end of the 16 bytes, with anything before
-// them, and a byte that is no digit at every place among them, against the
-// value worked out digit by digit.
-TEST(ByteScan, DecimalValueOfTheLastDigits) {
+// them, against the value worked out digit by digit.
+TEST(ByteScan, DigitsValueOfTheLastDigits) {
   std::mt19937 random(10);
   std::uniform_int_distribution<int> anyByte(0, 255);
   std::uniform_int_distribution<int> anyDigit('0', '9');
-  // The bytes just outside '0' to '9', and the ends of the byte range.
-  const unsigned char notDigits[] = {'0' - 1, '9' + 1, 0, 0x80, 0xB0, 0xFF};
   for (int round = 0; round < 200; ++round) {
     for (std::size_t count = 1; count <= byte_scan::kWidth; ++count) {
       unsigned char bytes[byte_scan::kWidth];
@@ -124,15 +121,8 @@ TEST(ByteScan, DecimalValueOfTheLastDigits) {
         if (digit) expected = expected * 10 + (bytes[k] - '0');
       }
       const std::string_view shown(reinterpret_cast<const char*>(bytes), sizeof bytes);
-      std::uint64_t value = 0;
-      ASSERT_TRUE(byte_scan::DecimalValue(bytes, count, value))
+      EXPECT_EQ(byte_scan::DigitsValue(bytes, count), expected)
           << "last " << count << " of " << ShowBytes(shown);
-      EXPECT_EQ(value, expected) << "last " << count << " of " << ShowBytes(shown);
-      const std::size_t place = byte_scan::kWidth - count + static_cast<std::size_t>(round) % count;
-      bytes[place] = notDigits[static_cast<std::size_t>(round) % sizeof notDigits];
-      const std::string_view spoilt(reinterpret_cast<const char*>(bytes), sizeof bytes);
-      EXPECT_FALSE(byte_scan::DecimalValue(bytes, count, value))
-          << "last " << count << " of " << ShowBytes(spoilt);
     }
   }
 }

@@ -105,27 +105,6 @@ bool IsSignAndDigits(const std::string& token) {
   return true;
 }
 
-// The one-step path agrees with ParseInteger on every decimal token it
-// takes, and takes no other, whatever bytes stand before the token.
-TEST(ParseShortDecimal, AgreesWithParseIntegerOnTokensUpToFifteenBytes) {
-  for (const TokenRow& row : kTokenRows) {
-    if (row.token.empty() || row.token.size() > 15) continue;
-    for (const char before : {'\0', '9', '-', '\xFF'}) {
-      char window[32];
-      std::memset(window, before, sizeof window);
-      char* const token = window + sizeof window - row.token.size();
-      std::memcpy(token, row.token.data(), row.token.size());
-      std::int32_t value = 12345;
-      const bool taken = runtime::ParseShortDecimal(token, row.token.size(), value);
-      EXPECT_EQ(taken, row.valid && IsSignAndDigits(row.token))
-          << ShowBytes(row.token) << " after bytes " << ShowBytes(std::string(1, before));
-      if (taken) {
-        EXPECT_EQ(value, row.value) << ShowBytes(row.token);
-      }
-    }
-  }
-}
-
 // The block path finds the token from the byte after it: it agrees with
 // ParseInteger on every decimal token of up to 14 digits after a separator,
 // and refuses every other token, a longer one included, whatever stands

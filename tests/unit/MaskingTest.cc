@@ -140,7 +140,7 @@ TEST(MaskPairs, AgreesWithTheRulesOnRandomSentences) {
   ExpectAgreementOnRandomSentences(20240611, 5000, 40);
 }
 
-// Long enough to cross the scan's internal blocks at every offset, and then
+// Long enough to cross the scan's 64-byte strips at every offset, and then
 // its chunks of four kibibytes, with word starts and masked runs straddling
 // their edges.
 TEST(MaskPairs, AgreesWithTheRulesOnLongRandomSentences) {
@@ -148,7 +148,7 @@ TEST(MaskPairs, AgreesWithTheRulesOnLongRandomSentences) {
   ExpectAgreementOnRandomSentences(4096, 100, 13000);
 }
 
-// Words and runs of blanks far longer than the scan's internal blocks and
+// Words and runs of blanks far longer than the scan's 64-byte strips and
 // chunks: a word that waits across several of them for the next start to
 // settle it, and runs that end at and around each multiple of 64 bytes and
 // of 4096.
@@ -178,7 +178,7 @@ TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
 }
 
 // One-letter words, a start at every other byte, the densest that starts
-// come: from each offset in a block the scan's internal pieces of the start
+// come: from each offset in a strip the scan's 13-bit pieces of the start
 // mask fill up, whatever bit they begin at. Past the first chunk, where one
 // leading blank gives it the most starts a chunk can hold, and almost every
 // pair qualifies.

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "runtime/Errors.h"
-#include "runtime/Streams.h"
+#include "runtime/InputStream.h"
+#include "runtime/OutputStream.h"
 #include "runtime/posix/Recoding.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/Recode.h"
