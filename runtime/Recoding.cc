@@ -37,9 +37,8 @@ constexpr std::string_view kRawCharsets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCI
 // character that the other side lacks or byte that starts none, which it
 // steps over as `step` bytes, and for a character cut short by the end of
 // the input. It stops when the input is all gone or the room is full.
-void ConvertReplacing(CharsetConverter& converter, const char*& in, std::size_t& inLeft,
-                      char*& out, std::size_t& outLeft, std::size_t step,
-                      std::string_view replacement) {
+void ConvertReplacing(CharsetConverter& converter, const char*& in, std::size_t& inLeft, char*& out,
+                      std::size_t& outLeft, std::size_t step, std::string_view replacement) {
   for (;;) {
     const ConvertStop stop = converter.Convert(in, inLeft, out, outLeft);
     if ((stop != ConvertStop::kNoCharacter && stop != ConvertStop::kCutShort) ||
@@ -230,8 +229,7 @@ std::string_view ToConsoleCharset(std::string_view text, const char* charset, ch
     ConvertReplacing(*toWide, in, inLeft, wideEnd, wideLeft, 1, kWideReplacement);
     const char* narrow = wide;
     std::size_t narrowLeft = static_cast<std::size_t>(wideEnd - wide);
-    ConvertReplacing(*toConsole, narrow, narrowLeft, out, outLeft, kWideUnit,
-                     {&kReplacement, 1});
+    ConvertReplacing(*toConsole, narrow, narrowLeft, out, outLeft, kWideUnit, {&kReplacement, 1});
   }
   return std::string_view(buffer, size - outLeft);
 }

@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "runtime/Errors.h"
-#include "runtime/posix/Image.h"
 #include "runtime/Recoding.h"
+#include "runtime/posix/Image.h"
 #include "runtime/posix/Recoding.h"
 
 namespace runtime {

@@ -4,6 +4,8 @@
 // them speaks the locale's character set (UTF-8 on a page), recoded by the
 // built-in conversions, since the C library here has no CP866. The host
 // tells no load address: a report's code location is 00000000.
+#include "runtime/Platform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +14,6 @@
 
 #include "runtime/BuiltInCharsets.h"
 #include "runtime/Errors.h"
-#include "runtime/Platform.h"
 #include "runtime/Recoding.h"
 
 // The host's side (Host.js). A negative count is the system's error number,
@@ -88,7 +89,8 @@ std::string_view Environment(const char* name) {
   static std::size_t used = 0;
   char* const value = values[used++ % 3];
   const int length = web_environment(name, value, sizeof values[0]);
-  return length > 0 ? std::string_view(value, static_cast<std::size_t>(length)) : std::string_view();
+  return length > 0 ? std::string_view(value, static_cast<std::size_t>(length))
+                    : std::string_view();
 }
 
 // Whether `a` and `b` are the same but for the case of ASCII letters.
