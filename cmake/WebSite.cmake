@@ -16,7 +16,7 @@ set(WEB_HOST ${PROJECT_SOURCE_DIR}/runtime/web/Host.js)
 set(WEB_LINK_OPTIONS
   "SHELL:--js-library ${WEB_HOST}"
   "SHELL:-s ASYNCIFY=1"
-  "SHELL:-s ASYNCIFY_IMPORTS=[web_read]"
+  "SHELL:-s ASYNCIFY_IMPORTS=[WebRead]"
   "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1")
 

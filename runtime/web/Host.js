@@ -33,8 +33,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  web_read__deps: ['$Asyncify', '$webRetrying', '$webRefusal', '$webEnd'],
-  web_read: function (descriptor, buffer, capacity) {
+  WebRead__deps: ['$Asyncify', '$webRetrying', '$webRefusal', '$webEnd'],
+  WebRead: function (descriptor, buffer, capacity) {
     const terminal = Module['terminal'];
     if (terminal) {
       return Asyncify.handleSleep(function (wakeUp) {
@@ -56,8 +56,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  web_write__deps: ['$webRetrying', '$webRefusal'],
-  web_write: function (descriptor, data, size) {
+  WebWrite__deps: ['$webRetrying', '$webRefusal'],
+  WebWrite: function (descriptor, data, size) {
     const terminal = Module['terminal'];
     if (terminal) {
       terminal.write(descriptor, HEAPU8.slice(data, data + size));
@@ -69,7 +69,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // A console is a character device, as a terminal or /dev/null is.
-  web_is_console: function (descriptor) {
+  WebIsConsole: function (descriptor) {
     if (Module['terminal']) return 1;
     try {
       return require('fs').fstatSync(descriptor).isCharacterDevice() ? 1 : 0;
@@ -78,14 +78,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  web_is_terminal: function (descriptor) {
+  WebIsTerminal: function (descriptor) {
     if (Module['terminal']) return 1;
     return require('tty').isatty(descriptor) ? 1 : 0;
   },
 
   // The environment's variable `name` as UTF-8 at `buffer`: its length, or
   // -1 where it is unset or does not fit. A page has no environment.
-  web_environment: function (name, buffer, size) {
+  WebEnvironment: function (name, buffer, size) {
     if (Module['terminal']) return -1;
     const value = process.env[UTF8ToString(name)];
     if (value === undefined) return -1;
@@ -97,7 +97,7 @@ mergeInto(LibraryManager.library, {
 
   // The program's file name without its directory, as UTF-8 at `buffer`:
   // under node the script's, on a page the program's own; its length.
-  web_module_name: function (buffer, size) {
+  WebModuleName: function (buffer, size) {
     const name = Module['terminal'] ? Module['thisProgram'] : require('path').basename(process.argv[1]);
     const bytes = new TextEncoder().encode(name).subarray(0, size);
     HEAPU8.set(bytes, buffer);

@@ -19,12 +19,12 @@
 // The host's side (Host.js). A negative count is the system's error number,
 // negated; a read may suspend the program until the page's terminal has a line.
 extern "C" {
-int web_read(int descriptor, char* buffer, std::size_t capacity);
-int web_write(int descriptor, const char* data, std::size_t size);
-int web_is_console(int descriptor);
-int web_is_terminal(int descriptor);
-int web_environment(const char* name, char* buffer, std::size_t size);
-int web_module_name(char* buffer, std::size_t size);
+int WebRead(int descriptor, char* buffer, std::size_t capacity);
+int WebWrite(int descriptor, const char* data, std::size_t size);
+int WebIsConsole(int descriptor);
+int WebIsTerminal(int descriptor);
+int WebEnvironment(const char* name, char* buffer, std::size_t size);
+int WebModuleName(char* buffer, std::size_t size);
 }
 
 namespace runtime {
@@ -47,7 +47,7 @@ class HostSource final : public ByteSource {
 
   ReadResult ReadSome(char* buffer, std::size_t capacity) override {
     for (;;) {
-      const int got = web_read(descriptor_, buffer, capacity);
+      const int got = WebRead(descriptor_, buffer, capacity);
       if (got >= 0) return {static_cast<std::size_t>(got), 0};
       if (-got == kInterrupted) continue;
       return {0, Refusal(-got, io_code::kNotOpenForInput)};
@@ -64,7 +64,7 @@ class HostSink final : public ByteSink {
 
   IoError WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
-      const int put = web_write(descriptor_, data, size);
+      const int put = WebWrite(descriptor_, data, size);
       if (put < 0) {
         if (-put == kInterrupted) continue;
         return Refusal(-put, io_code::kNotOpenForOutput);
@@ -76,7 +76,7 @@ class HostSink final : public ByteSink {
     return {};
   }
 
-  bool IsConsole() override { return web_is_console(descriptor_) != 0; }
+  bool IsConsole() override { return WebIsConsole(descriptor_) != 0; }
 
  private:
   int descriptor_;
@@ -88,7 +88,7 @@ std::string_view Environment(const char* name) {
   static char values[3][256];
   static std::size_t used = 0;
   char* const value = values[used++ % 3];
-  const int length = web_environment(name, value, sizeof values[0]);
+  const int length = WebEnvironment(name, value, sizeof values[0]);
   return length > 0 ? std::string_view(value, static_cast<std::size_t>(length))
                     : std::string_view();
 }
@@ -137,8 +137,7 @@ struct StandardStreams {
     // The name is found while memory is sure to be there, for a report
     // that may come when none is left.
     ModuleName();
-    const bool terminal[] = {web_is_terminal(0) != 0, web_is_terminal(1) != 0,
-                             web_is_terminal(2) != 0};
+    const bool terminal[] = {WebIsTerminal(0) != 0, WebIsTerminal(1) != 0, WebIsTerminal(2) != 0};
     if (!terminal[0] && !terminal[1] && !terminal[2]) return;
     const char* const charset = LocaleCharset();
     if (terminal[0]) recodedInput = OpenRecodingSource(rawInput, charset, OpenBuiltInConverter);
@@ -166,7 +165,7 @@ StandardStreams& Streams() {
 // The program's file name as the host tells it, in the locale's set.
 std::string_view HostModuleName() {
   static char name[4096];
-  const int length = web_module_name(name, sizeof name);
+  const int length = WebModuleName(name, sizeof name);
   return length > 0 ? std::string_view(name, static_cast<std::size_t>(length)) : std::string_view();
 }
 
