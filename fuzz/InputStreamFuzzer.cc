@@ -248,9 +248,8 @@ class StreamModel {
 };
 
 // The kinds of text that the line reads go into: a std::string that starts
-// short, as the programs' bounded text does; texts without room, whose
-// blocks are read through the stream's buffer; and texts with room, whose
-// blocks are read straight into them.
+// short, as the programs' bounded text does; texts without room to spare;
+// and texts with room, which must be filled alike.
 enum class Texts { kShort, kRoomless, kRoomy };
 
 // One line read into a new text of the kind `texts` names.
@@ -424,8 +423,8 @@ bool ReadAlike(const std::vector<Trace>& one, const std::vector<Trace>& other) {
 
 // The operations in reads of `chunks`, against the model's outcomes; with
 // each read of many done as single reads, against themselves; and with the
-// line reads straight into texts with room, against those read through the
-// stream's buffer, which must read the source alike.
+// line reads into texts with room, against those into texts without, which
+// must read the source alike.
 void CheckReads(const std::string& input, const std::vector<std::size_t>& chunks,
                 std::int32_t errorAtEnd, const std::vector<Op>& ops,
                 const std::vector<Outcome>& expected, const char* run) {
@@ -438,7 +437,7 @@ void CheckReads(const std::string& input, const std::vector<std::size_t>& chunks
     const std::vector<Trace> direct =
         RunStream(input, chunks, errorAtEnd, ops, Many::kAtOnce, texts);
     CompareToModel(expected, direct, ops, run);
-    Check(ReadAlike(direct, buffered), "reads straight into a text read the source differently");
+    Check(ReadAlike(direct, buffered), "reads into a text with room read the source differently");
   }
 }
 

@@ -213,9 +213,9 @@ inline void StoreWidened(std::uint16_t* at, std::uint64_t bytes, std::uint16_t o
 
 #endif
 
-// Bit k set for each byte k of the 64 at `block` that equals `byte`.
-inline std::uint64_t EqualBits64(const void* block, std::uint8_t byte) {
-  const auto* const bytes = static_cast<const unsigned char*>(block);
+// Bit k set for each byte k of the 64 at `strip` that equals `byte`.
+inline std::uint64_t EqualBits64(const void* strip, std::uint8_t byte) {
+  const auto* const bytes = static_cast<const unsigned char*>(strip);
   const Bytes16 wanted = Splat(byte);
   std::uint64_t bits = 0;
   for (unsigned k = 0; k < 4; ++k) {

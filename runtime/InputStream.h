@@ -39,7 +39,7 @@ class InputStream {
 
  private:
   // Bytes before the block slot, where a token cut by the block's end is put
-  // in front of the next block, to be read there in one piece.
+  // in front of the next block, to be read there whole.
   static constexpr std::size_t kCarryRoom = kSlotStart;
   // Bytes after the block slot, so that 16 bytes load from any position.
   static constexpr std::size_t kLoadRoom = byte_scan::kWidth;

@@ -54,7 +54,7 @@ void ConvertReplacing(CharsetConverter& converter, const char*& in, std::size_t&
 }
 
 // Typed text in the terminal's set, read as CP866. A terminal hands a long
-// line over in pieces, so a character cut at the end of a read waits for the
+// line over in parts, so a character cut at the end of a read waits for the
 // next one, and CP866 bytes beyond the capacity asked wait for the next call.
 class RecodingSource final : public ByteSource {
  public:

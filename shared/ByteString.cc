@@ -61,7 +61,7 @@ char* ByteString::EmptyBytes() noexcept {
 void ByteString::Grow(std::size_t more) {
   constexpr std::size_t kLeast = 64;
   if (more > std::numeric_limits<std::size_t>::max() / 2 - size_) throw std::bad_alloc();
-  // Doubling keeps appends linear; a large block grows by remapping, so
+  // Doubling keeps appends linear; a large allocation grows by remapping, so
   // what is not yet filled costs address space, not memory.
   Reallocate(std::max({size_ + more, 2 * capacity_, kLeast}));
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 // A text of any length, one byte per character, never recoded; it is a value,
-// so changing one copy never changes another. Its bytes are one block of the
-// C library's heap, grown by realloc: the C library remaps a large block
+// so changing one copy never changes another. Its bytes are one allocation of
+// the C library's heap, grown by realloc: the C library remaps a large one
 // rather than copying it, so a line read a block at a time is held once.
 class ByteString {
  public:

@@ -7,9 +7,9 @@
 
 namespace testing_support {
 
-// A text that never has room to spare, so that the input stream reads each
-// block of a line into its own buffer and copies the line from there: the
-// way that its reads straight into a text's room must match byte for byte.
+// A text that never has room to spare, so that each of a line's appends
+// grows it: the line read must fill it as it fills a text with room, byte
+// for byte.
 struct RoomlessText {
   // The text's bytes.
   std::string bytes = "garbage";
@@ -20,12 +20,6 @@ struct RoomlessText {
   void append(const char* data, std::size_t size) { bytes.append(data, size); }
   // The number of bytes.
   std::size_t size() const { return bytes.size(); }
-  // No room beyond the bytes, ever.
-  std::size_t capacity() const { return bytes.size(); }
-  // The first byte.
-  char* data() { return bytes.data(); }
-  // Cuts or extends the text to `size` bytes.
-  void resize(std::size_t size) { bytes.resize(size); }
 };
 
 // A ByteString holding `text`, with room for `room` bytes.

@@ -462,7 +462,7 @@ std::vector<LineRow> LineRows() {
        "cd\nef\n",
        {{Op::kFinish, ""}, {Op::kLine, ""}, {Op::kFinish, ""}, {Op::kInteger, "0"}}},
       {"FinishLine on a line of lone CRs", "\r\r\n7", {{Op::kFinish, ""}, {Op::kInteger, "7"}}},
-      // The block edges of reads straight into a text, 128 bytes each.
+      // The block edges of a line's reads, 128 bytes each.
       {"LF as a block's last byte",
        x127 + "\nnext\n",
        {{Op::kLine, x127}, {Op::kLine, ""}, {Op::kFinish, ""}, {Op::kLine255, "next"}}},
@@ -560,9 +560,8 @@ std::string ShowTraces(const std::vector<StepTrace>& traces) {
   return text;
 }
 
-// Every row into texts of each kind: one without room, read through the
-// stream's buffer, and ones with room, whose blocks are read straight into
-// them; all give the row's texts, and the same reads of the source.
+// Every row into texts of each kind: one without room to spare, and ones
+// with room; all give the row's texts, and the same reads of the source.
 TEST_F(ReadLine, TableAcrossChunkings) {
   constexpr std::size_t kRoom = std::size_t{1} << 16;
   const std::vector<LineRow> rows = LineRows();
