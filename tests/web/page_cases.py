@@ -96,9 +96,9 @@ class Page:
 
     def send(self, typed):
         """Types `typed` as keys: LF as Enter, DEL as Backspace, the rest as text."""
-        for piece in re.split("([\n\x7f])", typed.decode("utf-8")):
-            if piece:
-                self.keys.send_keys(KEYS.get(piece, piece))
+        for part in re.split("([\n\x7f])", typed.decode("utf-8")):
+            if part:
+                self.keys.send_keys(KEYS.get(part, part))
 
     def step(self, word, data):
         if word == "expect":
