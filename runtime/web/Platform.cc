@@ -6,6 +6,7 @@
 // tells no load address: a report's code location is 00000000.
 #include "runtime/Platform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,24 +83,23 @@ class HostSink final : public ByteSink {
   int descriptor_;
 };
 
-// The value of the host's environment variable `name`, empty where it is
-// unset or too long to be a locale's name.
-std::string_view Environment(const char* name) {
-  static char values[3][256];
-  static std::size_t used = 0;
-  char* const value = values[used++ % 3];
-  const int length = WebEnvironment(name, value, sizeof values[0]);
-  return length > 0 ? std::string_view(value, static_cast<std::size_t>(length))
+// The value of the host's environment variable `name`, in `buffer` of
+// `size` bytes; empty where it is unset or too long to be a locale's name.
+std::string_view Environment(const char* name, char* buffer, std::size_t size) {
+  const int length = WebEnvironment(name, buffer, size);
+  return length > 0 ? std::string_view(buffer, static_cast<std::size_t>(length))
                     : std::string_view();
+}
+
+// `byte` with an ASCII capital made small.
+char Small(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
 // Whether `a` and `b` are the same but for the case of ASCII letters.
 bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t at = 0; at < a.size(); ++at) {
-    if ((a[at] | 0x20) != (b[at] | 0x20)) return false;
-  }
-  return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return Small(x) == Small(y); });
 }
 
 // The character set of the locale that the environment chooses, as glibc
@@ -108,10 +108,11 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // POSIX keeps the raw CP866 bytes; a locale's set is what follows its dot.
 // The host has no locales installed to check a name against.
 const char* ChooseLocaleCharset() {
-  const std::string_view all = Environment("LC_ALL");
+  static char values[3][256];
+  const std::string_view all = Environment("LC_ALL", values[0], sizeof values[0]);
   std::string_view locale = all;
-  if (locale.empty()) locale = Environment("LC_CTYPE");
-  if (locale.empty()) locale = Environment("LANG");
+  if (locale.empty()) locale = Environment("LC_CTYPE", values[1], sizeof values[1]);
+  if (locale.empty()) locale = Environment("LANG", values[2], sizeof values[2]);
   const std::size_t dot = locale.find('.');
   if (dot == std::string_view::npos) {
     return (all == "C" || all == "POSIX") ? "ANSI_X3.4-1968" : "UTF-8";
