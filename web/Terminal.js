@@ -119,3 +119,6 @@ class LineDiscipline {
     this.screen.write(bytes);
   }
 }
+
+// Node loads this file for the line discipline's own tests (tests/web/).
+if (typeof module !== 'undefined') module.exports = {LineDiscipline};
