@@ -39,6 +39,8 @@ function showEnd(text) {
 
 function start() {
   const name = choice.value;
+  // The run before, even one still loading, draws and reads nothing more.
+  if (discipline) discipline.ended = true;
   screen.reset();
   const run = new LineDiscipline(screen, () => showEnd('exit status ' + kInterruptedStatus));
   discipline = run;
