@@ -1,7 +1,9 @@
 // The terminal recoding against iconv's own answers, one character at a
 // time, under fuzzer-chosen reads of the terminal, read capacities and write
 // sizes, in four terminal sets: UTF-8, KOI8-R, CP1251 and GB18030, whose
-// characters of up to four bytes the reads cut anywhere.
+// characters of up to four bytes the reads cut anywhere; and in UTF-8 once
+// more over the built-in conversions of the web backend (BuiltInCharsets.h),
+// which must answer as iconv does.
 //   typed      the bytes typed in the terminal's set arrive as CP866, each
 //              character CP866 lacks, each byte that starts no character and
 //              a character cut short by the end of input as one `?`;
@@ -26,9 +28,11 @@
 #include <vector>
 
 #include "fuzz/FuzzBytes.h"
+#include "runtime/BuiltInCharsets.h"
 #include "runtime/InputStream.h"
 #include "runtime/OutputStream.h"
 #include "runtime/Platform.h"
+#include "runtime/Recoding.h"
 #include "runtime/posix/Recoding.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
@@ -38,7 +42,18 @@ namespace {
 using fuzzing::Check;
 using testing_support::ShowBytes;
 
-constexpr const char* kSets[] = {"UTF-8", "KOI8-R", "CP1251", "GB18030"};
+// A terminal's set and the conversions the recoding opens for it.
+struct TerminalSet {
+  const char* name;
+  runtime::ConverterOpener open;
+  const char* shown;
+};
+
+constexpr TerminalSet kSets[] = {{"UTF-8", runtime::OpenIconvConverter, "UTF-8"},
+                                 {"KOI8-R", runtime::OpenIconvConverter, "KOI8-R"},
+                                 {"CP1251", runtime::OpenIconvConverter, "CP1251"},
+                                 {"GB18030", runtime::OpenIconvConverter, "GB18030"},
+                                 {"UTF-8", runtime::OpenBuiltInConverter, "built-in UTF-8"}};
 constexpr std::size_t kSetCount = std::size(kSets);
 constexpr char kReplacement = '?';
 constexpr std::size_t kWideUnit = 4;
@@ -149,7 +164,7 @@ class Model {
 // The model of set `index`, opened on first use and kept for the run.
 Model& ModelOf(std::size_t index) {
   static std::array<std::unique_ptr<Model>, kSetCount> models;
-  if (!models[index]) models[index] = std::make_unique<Model>(kSets[index]);
+  if (!models[index]) models[index] = std::make_unique<Model>(kSets[index].name);
   return *models[index];
 }
 
@@ -162,13 +177,14 @@ std::vector<std::size_t> Sizes(fuzzing::FuzzBytes& bytes, std::size_t largest) {
 
 // Reads `typed` from a terminal in set `set` through the recoding, the
 // terminal handing it over in `reads`, the reads asking `capacities`.
-std::string ReadRecoded(const std::string& typed, const char* set,
+std::string ReadRecoded(const std::string& typed, const TerminalSet& set,
                         const std::vector<std::size_t>& reads,
                         const std::vector<std::size_t>& capacities) {
   constexpr char kUntouched = '\x5A';
   constexpr std::size_t kGuard = 16;
   testing_support::MemorySource terminal(typed, reads);
-  const std::unique_ptr<runtime::ByteSource> source = runtime::OpenRecodingSource(terminal, set);
+  const std::unique_ptr<runtime::ByteSource> source =
+      runtime::OpenRecodingSource(terminal, set.name, set.open);
   Check(source != nullptr, "the recoding source did not open");
   std::string delivered;
   // Each byte typed gives at most one byte of CP866.
@@ -188,10 +204,11 @@ std::string ReadRecoded(const std::string& typed, const char* set,
 
 // Writes CP866 `text` through the recoding to a terminal in set `set`, in
 // pieces of the sizes in `writes`, and returns what the terminal got.
-std::string WriteRecoded(std::string_view text, const char* set,
+std::string WriteRecoded(std::string_view text, const TerminalSet& set,
                          const std::vector<std::size_t>& writes) {
   testing_support::MemorySink terminal;
-  const std::unique_ptr<runtime::ByteSink> sink = runtime::OpenRecodingSink(terminal, set);
+  const std::unique_ptr<runtime::ByteSink> sink =
+      runtime::OpenRecodingSink(terminal, set.name, set.open);
   Check(sink != nullptr, "the recoding sink did not open");
   for (std::size_t piece = 0; !text.empty(); ++piece) {
     const std::string_view part = text.substr(0, writes[piece % writes.size()]);
@@ -218,13 +235,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::size_t> capacities = Sizes(bytes, runtime::kBlockSize);
   const std::vector<std::size_t> writes = Sizes(bytes, 4 * runtime::kBlockSize);
   const std::string text = bytes.Rest();
-  const char* const set = kSets[index];
+  const TerminalSet& set = kSets[index];
   Model& model = ModelOf(index);
 
-  Compare(model.Typed(text), ReadRecoded(text, set, reads, capacities), "typed", set, text);
+  Compare(model.Typed(text), ReadRecoded(text, set, reads, capacities), "typed", set.shown, text);
   const std::string shown = WriteRecoded(text, set, writes);
-  Compare(model.Shown(text), shown, "shown", set, text);
-  Compare(model.RoundTrip(text), ReadRecoded(shown, set, reads, capacities), "round trip", set,
-          text);
+  Compare(model.Shown(text), shown, "shown", set.shown, text);
+  Compare(model.RoundTrip(text), ReadRecoded(shown, set, reads, capacities), "round trip",
+          set.shown, text);
   return 0;
 }

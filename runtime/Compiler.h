@@ -9,8 +9,13 @@
 // system call and the code that waits on it. Performance-critical:
 // bench_read_integers measures it (bench/README.md tells why).
 #define RUNTIME_ALWAYS_INLINE [[gnu::always_inline]] inline
-// The address that the current function returns to.
+// The address that the current function returns to; none in WebAssembly,
+// whose return addresses the code cannot see (a report's location is then 0).
+#if defined(__EMSCRIPTEN__)
+#define RUNTIME_RETURN_ADDRESS() nullptr
+#else
 #define RUNTIME_RETURN_ADDRESS() __builtin_return_address(0)
+#endif
 #else
 #error "the console runtime needs the GNU attributes and builtins of g++ or clang++"
 #endif

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <string_view>
 
 #include "runtime/Errors.h"
+#include "runtime/Recoding.h"
 #include "runtime/posix/Image.h"
 #include "runtime/posix/Recoding.h"
 
@@ -141,21 +141,6 @@ StandardStreams& Streams() {
   return streams;
 }
 
-// `name` turned from the locale's set into CP866, as the rest of the report
-// is, its control characters shown as `?` first. A plain ASCII name is the
-// same in both and leaves the locale untouched.
-std::string_view ConsoleName(std::string_view name) {
-  static char shown[4096];
-  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
-    return ReplaceControls(name, false, shown, sizeof shown);
-  }
-  const char* const charset = LocaleCharset();
-  const bool utf8 = charset != nullptr && std::strcmp(charset, "UTF-8") == 0;
-  static char converted[4096];
-  return ToConsoleCharset(ReplaceControls(name, utf8, shown, sizeof shown), charset, converted,
-                          sizeof converted);
-}
-
 }  // namespace
 
 ByteSource& StandardInput() { return Streams().Input(); }
@@ -165,7 +150,8 @@ ByteSink& StandardOutput() { return Streams().Output(); }
 ByteSink& StandardError() { return Streams().Error(); }
 
 std::string_view ModuleName() {
-  static const std::string_view name = ConsoleName(ExecutableFileName());
+  static const std::string_view name =
+      ConsoleModuleName(ExecutableFileName(), LocaleCharset, OpenIconvConverter);
   return name;
 }
 

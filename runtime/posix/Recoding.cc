@@ -1,260 +1,72 @@
-// The recoding devices between a terminal's character set and CP866, on
-// glibc's iconv. It names the sets IBM866 and UTF-32LE, which other iconvs
-// may spell otherwise; where iconv cannot open them a terminal gets the raw
-// bytes.
+// The conversions of the recoding devices on glibc's iconv.
 #include "runtime/posix/Recoding.h"
 
 #include <errno.h>
 #include <iconv.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
 
 #include "runtime/Platform.h"
+#include "runtime/Recoding.h"
 
 namespace runtime {
 namespace {
 
-// The console's own code page, and the form that typed text takes between
-// the terminal's set and it, so that a byte that is no character and a
-// character that CP866 lacks can be told apart.
-constexpr const char* kConsoleCharset = "IBM866";
-constexpr const char* kWideCharset = "UTF-32LE";
-constexpr std::size_t kWideUnit = 4;
-// What stands for a character that the other side cannot carry, as a byte
-// and as a wide character.
-constexpr char kReplacement = '?';
-constexpr std::string_view kWideReplacement{"?\0\0\0", kWideUnit};
-// The sets whose bytes pass unchanged: ASCII, as the C and POSIX locales
-// name it, and CP866 itself.
-constexpr std::string_view kRawCharsets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "IBM866",
-                                             "CP866"};
-
 // One direction of iconv, closed with its owner.
-class Converter {
+class IconvConverter final : public CharsetConverter {
  public:
-  Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (IsOpen()) iconv_close(descriptor_);
+  explicit IconvConverter(iconv_t descriptor) : descriptor_(descriptor) {}
+  ~IconvConverter() override { iconv_close(descriptor_); }
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
+
+  ConvertStop Convert(const char*& in, std::size_t& inLeft, char*& out,
+                      std::size_t& outLeft) override {
+    // iconv takes its input as char** but never writes through it.
+    char* from = const_cast<char*>(in);
+    const std::size_t done = iconv(descriptor_, &from, &inLeft, &out, &outLeft);
+    in = from;
+    if (done != static_cast<std::size_t>(-1)) return ConvertStop::kDone;
+    switch (errno) {
+      case EILSEQ:
+        return ConvertStop::kNoCharacter;
+      case EINVAL:
+        return ConvertStop::kCutShort;
+      default:
+        return ConvertStop::kNoRoom;
+    }
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 
-  bool IsOpen() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts what fits, returning 0 when all of the input went, or the
-  // reason it stopped: EILSEQ, EINVAL (a character cut short) or E2BIG.
-  int Convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    if (iconv(descriptor_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) return 0;
-    return errno;
-  }
-
-  // Forgets a character begun, and any shift state.
-  void Reset() { iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); }
+  void Reset() override { iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); }
 
  private:
   iconv_t descriptor_;
 };
 
-// Converts what fits with `converter`, writing `replacement` for each
-// character that the other side lacks or byte that starts none, which it
-// steps over as `step` bytes, and for a character cut short by the end of
-// the input. It stops when the input is all gone or the room is full.
-void ConvertReplacing(Converter& converter, char*& in, std::size_t& inLeft, char*& out,
-                      std::size_t& outLeft, std::size_t step, std::string_view replacement) {
-  for (;;) {
-    const int stop = converter.Convert(in, inLeft, out, outLeft);
-    if ((stop != EILSEQ && stop != EINVAL) || outLeft < replacement.size()) return;
-    const std::size_t skipped = stop == EINVAL ? inLeft : std::min(step, inLeft);
-    in += skipped;
-    inLeft -= skipped;
-    out = std::copy(replacement.begin(), replacement.end(), out);
-    outLeft -= replacement.size();
-  }
-}
-
-// Typed text in the terminal's set, read as CP866. A terminal hands a long
-// line over in parts, so a character cut at the end of a read waits for the
-// next one, and CP866 bytes beyond the capacity asked wait for the next call.
-class RecodingSource final : public ByteSource {
- public:
-  RecodingSource(ByteSource& terminal, const char* charset)
-      : terminal_(terminal),
-        toWide_(kWideCharset, charset),
-        toConsole_(kConsoleCharset, kWideCharset) {}
-
-  bool IsOpen() const { return toWide_.IsOpen() && toConsole_.IsOpen(); }
-
-  ReadResult ReadSome(char* buffer, std::size_t capacity) override {
-    for (;;) {
-      Convert();
-      if (readySize_ > 0) return Deliver(buffer, capacity);
-      if (endPending_) {
-        endPending_ = false;
-        return {};
-      }
-      const ReadResult got =
-          terminal_.ReadSome(raw_ + rawSize_, std::min(capacity, sizeof raw_ - rawSize_));
-      if (got.error != 0 || (got.count == 0 && rawSize_ == 0)) return got;
-      if (got.count == 0) {
-        EndCutCharacter();
-      } else {
-        rawSize_ += got.count;
-      }
-    }
-  }
-
- private:
-  // Longer than any character of a terminal's set; a cut-off character
-  // this long is taken for bytes that start none.
-  static constexpr std::size_t kLongestCharacter = 16;
-
-  // Recodes the whole characters read so far, as far as there is room.
-  void Convert() {
-    char* in = raw_;
-    std::size_t inLeft = rawSize_;
-    while (inLeft > 0 && readySize_ < sizeof ready_) {
-      char wide[sizeof ready_ * kWideUnit];
-      char* out = wide;
-      std::size_t outLeft = (sizeof ready_ - readySize_) * kWideUnit;
-      const int stop = toWide_.Convert(in, inLeft, out, outLeft);
-      Narrow(wide, static_cast<std::size_t>(out - wide));
-      if (stop == EINVAL && inLeft < kLongestCharacter) break;
-      if (stop == E2BIG && out == wide) break;
-      if ((stop == EILSEQ || stop == EINVAL) && readySize_ < sizeof ready_) {
-        // A byte that starts no character of the terminal's set.
-        ++in;
-        --inLeft;
-        ready_[readySize_++] = kReplacement;
-      }
-    }
-    std::memmove(raw_, in, inLeft);
-    rawSize_ = inLeft;
-  }
-
-  // Appends wide characters as CP866, each one CP866 lacks as one `?`.
-  void Narrow(char* wide, std::size_t size) {
-    char* out = ready_ + readySize_;
-    std::size_t outLeft = sizeof ready_ - readySize_;
-    ConvertReplacing(toConsole_, wide, size, out, outLeft, kWideUnit, {&kReplacement, 1});
-    readySize_ = sizeof ready_ - outLeft;
-  }
-
-  // The input ended inside a character: it stands as one `?`, then the end.
-  void EndCutCharacter() {
-    rawSize_ = 0;
-    toWide_.Reset();
-    ready_[readySize_++] = kReplacement;
-    endPending_ = true;
-  }
-
-  ReadResult Deliver(char* buffer, std::size_t capacity) {
-    const std::size_t count = std::min(capacity, readySize_);
-    std::memcpy(buffer, ready_, count);
-    std::memmove(ready_, ready_ + count, readySize_ - count);
-    readySize_ -= count;
-    return {count, 0};
-  }
-
-  ByteSource& terminal_;
-  Converter toWide_;
-  Converter toConsole_;
-  char raw_[kBlockSize + kLongestCharacter];
-  std::size_t rawSize_ = 0;
-  char ready_[sizeof raw_];
-  std::size_t readySize_ = 0;
-  bool endPending_ = false;
-};
-
-// CP866 written to a terminal that shows another set. The recoding goes
-// through a buffer of its own, so that the error report needs no memory.
-class RecodingSink final : public ByteSink {
- public:
-  RecodingSink(ByteSink& terminal, const char* charset)
-      : terminal_(terminal), toTerminal_(charset, kConsoleCharset) {}
-
-  bool IsOpen() const { return toTerminal_.IsOpen(); }
-
-  IoError WriteAll(const char* data, std::size_t size) override {
-    // iconv takes its input as char** but never writes through it.
-    char* in = const_cast<char*>(data);
-    std::size_t inLeft = size;
-    while (inLeft > 0) {
-      char* out = recoded_;
-      std::size_t outLeft = sizeof recoded_;
-      // Each character the terminal's set lacks shows as one `?`.
-      ConvertReplacing(toTerminal_, in, inLeft, out, outLeft, 1, {&kReplacement, 1});
-      const IoError code = terminal_.WriteAll(recoded_, sizeof recoded_ - outLeft);
-      if (code) return code;
-    }
-    return {};
-  }
-
-  bool IsConsole() override { return terminal_.IsConsole(); }
-
- private:
-  ByteSink& terminal_;
-  Converter toTerminal_;
-  // Room for a full stream buffer in a set of up to four bytes a character.
-  char recoded_[4 * kBlockSize];
-};
-
-// Whether text in `charset` is CP866 as it stands: ASCII, CP866 itself, or no set named.
-bool PassesRaw(const char* charset) {
-  return charset == nullptr || std::find(std::begin(kRawCharsets), std::end(kRawCharsets),
-                                         std::string_view(charset)) != std::end(kRawCharsets);
-}
-
-// A recoding device over `terminal`, or nothing where the bytes must pass
-// as they are. It is made without throwing: with no memory left the
-// terminal gets raw bytes.
-template <typename Device, typename Terminal>
-std::unique_ptr<Device> OpenRecoding(Terminal& terminal, const char* charset) {
-  if (PassesRaw(charset)) return nullptr;
-  std::unique_ptr<Device> device(new (std::nothrow) Device(terminal, charset));
-  if (!device || !device->IsOpen()) return nullptr;
-  return device;
-}
-
 }  // namespace
 
+std::unique_ptr<CharsetConverter> OpenIconvConverter(const char* to, const char* from) {
+  const iconv_t descriptor = iconv_open(to, from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  std::unique_ptr<CharsetConverter> converter(new (std::nothrow) IconvConverter(descriptor));
+  if (!converter) iconv_close(descriptor);
+  return converter;
+}
+
 std::unique_ptr<ByteSource> OpenRecodingSource(ByteSource& terminal, const char* charset) {
-  return OpenRecoding<RecodingSource>(terminal, charset);
+  return OpenRecodingSource(terminal, charset, OpenIconvConverter);
 }
 
 std::unique_ptr<ByteSink> OpenRecodingSink(ByteSink& terminal, const char* charset) {
-  return OpenRecoding<RecodingSink>(terminal, charset);
+  return OpenRecodingSink(terminal, charset, OpenIconvConverter);
 }
 
 std::string_view ToConsoleCharset(std::string_view text, const char* charset, char* buffer,
                                   std::size_t size) {
-  if (PassesRaw(charset)) return text;
-  // Through wide characters, as typed text goes, so that a character CP866
-  // lacks is one `?` however many bytes it takes.
-  Converter toWide(kWideCharset, charset);
-  Converter toConsole(kConsoleCharset, kWideCharset);
-  if (!toWide.IsOpen() || !toConsole.IsOpen()) return text;
-  // iconv takes its input as char** but never writes through it.
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* out = buffer;
-  std::size_t outLeft = size;
-  while (inLeft > 0 && outLeft > 0) {
-    // No more wide characters than the room left takes, one byte each.
-    char wide[256 * kWideUnit];
-    char* wideEnd = wide;
-    std::size_t wideLeft = std::min(sizeof wide, outLeft * kWideUnit);
-    ConvertReplacing(toWide, in, inLeft, wideEnd, wideLeft, 1, kWideReplacement);
-    char* narrow = wide;
-    std::size_t narrowLeft = static_cast<std::size_t>(wideEnd - wide);
-    ConvertReplacing(toConsole, narrow, narrowLeft, out, outLeft, kWideUnit, {&kReplacement, 1});
-  }
-  return std::string_view(buffer, size - outLeft);
+  return ToConsoleCharset(text, charset, buffer, size, OpenIconvConverter);
 }
 
 }  // namespace runtime

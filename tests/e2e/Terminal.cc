@@ -353,7 +353,9 @@ struct Terminal {
 
 void Configure(const TerminalMode& mode, termios& settings) {
   if (mode.asPerson) {
-    settings.c_iflag |= ICRNL | IXON;
+    // A UTF-8 terminal's erase takes a whole character, as a terminal
+    // emulator sets it up in a UTF-8 locale.
+    settings.c_iflag |= ICRNL | IXON | IUTF8;
     settings.c_oflag |= OPOST | ONLCR;
     settings.c_lflag |= ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
   } else {

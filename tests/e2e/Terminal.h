@@ -12,8 +12,9 @@
 //   pty       echo and output processing off, so the screen shows exactly
 //             the bytes the program writes; the program runs with LC_ALL=C,
 //             the console's own bytes.
-//   terminal  as a person's terminal is: canonical input with echo, output
-//             processing on (LF shown as CR LF), a wide window; the program
+//   terminal  as a person's terminal is: canonical input with echo, erase
+//             by UTF-8 character, output processing on (LF shown as CR LF),
+//             a wide window; the program
 //             runs with LANG=C.UTF-8 and no LC_ variable, unless the script
 //             says otherwise. The screen holds the echo of what is typed.
 //   wine-console  the terminal as in terminal, with wine's console of a
