@@ -8,8 +8,8 @@ with what the script expects of a Linux terminal.
   page_cases.py SITE CASES
 
 SITE is the web build's site folder (build-web/site), CASES the folder of
-the cases (tests/e2e/cases). The scripts are those of the cases that
-tests/e2e/CMakeLists.txt runs in the terminal mode, except the ones that set
+the cases (tests/e2e/cases). The scripts are those of the cases whose
+CASE.modes runs them in the terminal mode, except the ones that set
 LC_ALL, which keep a terminal in raw CP866: the page's terminal is UTF-8.
 A program ended by signal N shows the status a shell shows, 128 + N.
 Prints a line for each case and "N passed, N failed"; exits 1 on a failure.
@@ -44,14 +44,19 @@ class Mismatch(Exception):
 
 def utf8_cases(cases):
     """(program, name) of every case run in the terminal mode whose script leaves LC_ALL alone."""
-    listing = open(os.path.join(cases, "..", "CMakeLists.txt"), encoding="utf-8").read()
     found = []
-    for program, name, modes in re.findall(r"^e2e_case\((\w+) ([\w-]+) ([^)]*)\)", listing, re.M):
-        if "terminal" not in modes.split():
-            continue
-        _, environment, _ = pty_script.read_script(os.path.join(cases, program, name + ".pty"))
-        if all(variable != "LC_ALL" for variable, _ in environment):
-            found.append((program, name))
+    for program in sorted(os.listdir(cases)):
+        for declaration in sorted(os.listdir(os.path.join(cases, program))):
+            if not declaration.endswith(".modes"):
+                continue
+            name = declaration[: -len(".modes")]
+            with open(os.path.join(cases, program, declaration), encoding="utf-8") as lines:
+                modes = [line.split()[1:] for line in lines if line.startswith("modes:")]
+            if not modes or "terminal" not in modes[0]:
+                continue
+            _, environment, _ = pty_script.read_script(os.path.join(cases, program, name + ".pty"))
+            if all(variable != "LC_ALL" for variable, _ in environment):
+                found.append((program, name))
     return found
 
 
