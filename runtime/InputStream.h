@@ -37,7 +37,7 @@ class InputStream {
       // A whole block with no byte that could stop the line goes to the text
       // with one check, and is read here, not in TakeLineRun, so that one
       // return fewer stands between each read and the work on its bytes.
-      // Performance-critical: pairmask's line, some 3 % of its time
+      // Performance-critical: 3 to 4 % of pairmask's time to /dev/null
       // (bench/programs; bench/README.md).
       while (position_ == length_ && !ended_ && limit - text.size() >= kBlockSize) {
         if (!Refill()) return;
