@@ -246,11 +246,18 @@ void MaskChunk(Scan& scan, const StartList& list, std::array<std::uint16_t, kLis
       found += kBytePlaces.counts[eight];
     }
   }
-  for (std::size_t k = 0; k < found; ++k) {
+  // The first pair's earlier word began in a chunk before; the others' in
+  // this one, so the loop over them has no branch on which.
+  std::size_t k = 0;
+  if (found != 0 && qualifying[0] == 0) {
+    Mask(scan.sentence, scan.prev, base + list.places[0] - 1);
+    k = 1;
+  }
+  char* const chunk = scan.sentence + base;
+  for (; k < found; ++k) {
     const std::size_t pair = qualifying[k];
-    const std::size_t from = pair == 0 ? scan.prev : base + list.places[pair - 1];
     // The last blank before the next word stays.
-    Mask(scan.sentence, from, base + list.places[pair] - 1);
+    Mask(chunk, list.places[pair - 1], list.places[pair] - 1);
   }
   if (pairs == 0) return;
   scan.waiting = true;

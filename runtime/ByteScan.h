@@ -50,6 +50,9 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
   return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, b.v), a.v)};
 }
 
+// Lane by lane, the lesser of a and b as bytes 0 to 255.
+inline Bytes16 Min(Bytes16 a, Bytes16 b) { return {_mm_min_epu8(a.v, b.v)}; }
+
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {_mm_or_si128(a.v, b.v)}; }
 
@@ -97,6 +100,9 @@ inline Bytes16 Equal(Bytes16 a, Bytes16 b) { return {vceqq_u8(a.v, b.v)}; }
 
 // Lane by lane, a <= b as bytes 0 to 255.
 inline Bytes16 AtMost(Bytes16 a, Bytes16 b) { return {vcleq_u8(a.v, b.v)}; }
+
+// Lane by lane, the lesser of a and b as bytes 0 to 255.
+inline Bytes16 Min(Bytes16 a, Bytes16 b) { return {vminq_u8(a.v, b.v)}; }
 
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) { return {vorrq_u8(a.v, b.v)}; }
@@ -176,6 +182,11 @@ inline Bytes16 AtMost(Bytes16 a, Bytes16 b) {
   return detail::EachLane(a, b, [](unsigned x, unsigned y) { return detail::Lane(x <= y); });
 }
 
+// Lane by lane, the lesser of a and b as bytes 0 to 255.
+inline Bytes16 Min(Bytes16 a, Bytes16 b) {
+  return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x < y ? x : y; });
+}
+
 // Lane by lane, a | b.
 inline Bytes16 Or(Bytes16 a, Bytes16 b) {
   return detail::EachLane(a, b, [](unsigned x, unsigned y) { return x | y; });
@@ -222,6 +233,18 @@ inline std::uint64_t EqualBits64(const void* strip, std::uint8_t byte) {
     bits |= std::uint64_t{Bits(Equal(Load(bytes + kWidth * k), wanted))} << (kWidth * k);
   }
   return bits;
+}
+
+// Whether every one of the `Size` bytes at `bytes`, a whole number of
+// vectors, is above `bound`: the least of them, lane by lane, is compared
+// once.
+template <std::size_t Size>
+bool AllAbove(const void* bytes, std::uint8_t bound) {
+  static_assert(Size != 0 && Size % kWidth == 0, "whole vectors");
+  const auto* const at = static_cast<const unsigned char*>(bytes);
+  Bytes16 least = Load(at);
+  for (std::size_t k = kWidth; k < Size; k += kWidth) least = Min(least, Load(at + k));
+  return Bits(AtMost(least, Splat(bound))) == 0;
 }
 
 // The last of the 16 bytes at `bytes`, from the second on, that is not a

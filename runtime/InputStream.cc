@@ -44,32 +44,10 @@ RUNTIME_ALWAYS_INLINE const char* FindLineStop(const char* readable, const char*
 
 InputStream::InputStream(ByteSource& source) : source_(source) { EndBlock(0); }
 
-// Whether a read delivered bytes. A refused read ends the input for good,
-// as the physical end does.
-RUNTIME_ALWAYS_INLINE bool InputStream::Delivered(const ReadResult& result) {
-  if (result.error) SetIoError(result.error);
-  if (result.error || result.count == 0) {
-    ended_ = true;
-    return false;
-  }
-  return true;
-}
-
-RUNTIME_ALWAYS_INLINE bool InputStream::Refill() {
-  const ReadResult result = source_.ReadSome(buffer_ + kCarryRoom, kBlockSize);
-  if (!Delivered(result)) return false;
-  position_ = kCarryRoom;
-  EndBlock(std::min(result.count, kBlockSize));
-  return true;
-}
-
-// Ends the block after its first `count` bytes, and fills the bytes after it
-// with 0xFF, which neither separates nor ends a token, so that a look past
-// the block's end never sees a token end there: a token that runs into them
-// has not ended within the block.
-void InputStream::EndBlock(std::size_t count) {
-  length_ = kCarryRoom + count;
-  std::memset(buffer_ + length_, 0xFF, kLoadRoom);
+// A refused read leaves its error pending; either way the input has ended.
+void InputStream::EndInput(IoError error) {
+  if (error) SetIoError(error);
+  ended_ = true;
 }
 
 // Moves the unread bytes, fewer than 16, in front of the block slot, where

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "runtime/ByteScan.h"
+#include "runtime/Compiler.h"
 #include "runtime/IntegerScan.h"
+#include "runtime/IntegerTokens.h"
 #include "runtime/Platform.h"
 
 namespace runtime {
@@ -29,6 +34,20 @@ class InputStream {
     text.clear();
     bool goesOn = true;
     while (goesOn) {
+      // A whole block with no byte that could stop the line goes to the text
+      // with one check, and is read here, not in TakeLineRun, so that one
+      // return fewer stands between each read and the work on its bytes.
+      // Performance-critical: 3 to 4 % of pairmask's time to /dev/null
+      // (bench/programs; bench/README.md).
+      while (position_ == length_ && !ended_ && limit - text.size() >= kBlockSize) {
+        if (!Refill()) return;
+        if (length_ - position_ != kBlockSize ||
+            !byte_scan::AllAbove<kBlockSize>(buffer_ + position_, kHighestLineStop)) {
+          break;
+        }
+        text.append(buffer_ + position_, kBlockSize);
+        position_ = length_;
+      }
       std::string_view run;
       goesOn = TakeLineRun(run, limit - text.size());
       text.append(run.data(), run.size());
@@ -43,13 +62,41 @@ class InputStream {
   static constexpr std::size_t kCarryRoom = kSlotStart;
   // Bytes after the block slot, so that 16 bytes load from any position.
   static constexpr std::size_t kLoadRoom = byte_scan::kWidth;
+  // The highest of the bytes at which a line read stops: LF, CR and 0x1A.
+  static constexpr std::uint8_t kHighestLineStop = static_cast<std::uint8_t>(kEndOfInput);
+  static_assert('\n' < kEndOfInput && '\r' < kEndOfInput);
 
   int Peek();
   bool TakeLineRun(std::string_view& run, std::size_t room);
-  bool Delivered(const ReadResult& result);
-  bool Refill();
+  void EndInput(IoError error);
   void KeepUnread();
-  void EndBlock(std::size_t count);
+
+  // Whether a read delivered bytes. A refused read ends the input for good,
+  // as the physical end does.
+  RUNTIME_ALWAYS_INLINE bool Delivered(const ReadResult& result) {
+    if (!result.error && result.count != 0) return true;
+    EndInput(result.error);
+    return false;
+  }
+
+  // Reads the next block into the slot, the position at its start.
+  RUNTIME_ALWAYS_INLINE bool Refill() {
+    const ReadResult result = source_.ReadSome(buffer_ + kCarryRoom, kBlockSize);
+    if (!Delivered(result)) return false;
+    position_ = kCarryRoom;
+    EndBlock(std::min(result.count, kBlockSize));
+    return true;
+  }
+
+  // Ends the block after its first `count` bytes, and fills the bytes after
+  // it with 0xFF, which neither separates nor ends a token, so that a look
+  // past the block's end never sees a token end there: a token that runs
+  // into them has not ended within the block.
+  RUNTIME_ALWAYS_INLINE void EndBlock(std::size_t count) {
+    length_ = kCarryRoom + count;
+    std::memset(buffer_ + length_, 0xFF, kLoadRoom);
+  }
+
   bool ReadBlockTokens(std::int32_t* values, std::size_t count, std::size_t& read);
   std::size_t ReadBlockIntegers(std::int32_t* values, std::size_t count);
   std::int32_t ReadRest();

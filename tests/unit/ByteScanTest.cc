@@ -41,10 +41,12 @@ TEST(ByteScan, LanesAgreeWithTheirMeaning) {
     std::uint8_t both[byte_scan::kWidth];
     std::uint8_t firstOnly[byte_scan::kWidth];
     std::uint8_t sum[byte_scan::kWidth];
+    std::uint8_t least[byte_scan::kWidth];
     for (std::size_t k = 0; k < byte_scan::kWidth; ++k) {
       both[k] = static_cast<std::uint8_t>(a[k] & b[k]);
       firstOnly[k] = static_cast<std::uint8_t>(a[k] & ~b[k]);
       sum[k] = static_cast<std::uint8_t>(a[k] + b[k]);
+      least[k] = a[k] < b[k] ? a[k] : b[k];
     }
     const auto sameLanes = [](byte_scan::Bytes16 got, const std::uint8_t* expected) {
       return byte_scan::Bits(byte_scan::Equal(got, byte_scan::Load(expected)));
@@ -52,6 +54,7 @@ TEST(ByteScan, LanesAgreeWithTheirMeaning) {
     EXPECT_EQ(sameLanes(byte_scan::And(x, y), both), 0xFFFFu) << "And, round " << round;
     EXPECT_EQ(sameLanes(byte_scan::AndNot(x, y), firstOnly), 0xFFFFu) << "AndNot, round " << round;
     EXPECT_EQ(sameLanes(byte_scan::Add(x, y), sum), 0xFFFFu) << "Add, round " << round;
+    EXPECT_EQ(sameLanes(byte_scan::Min(x, y), least), 0xFFFFu) << "Min, round " << round;
     for (unsigned k = 0; k < byte_scan::kWidth; ++k) {
       const std::string lane =
           "lane " + std::to_string(k) + " of " + std::to_string(a[k]) + ", " + std::to_string(b[k]);
@@ -77,6 +80,35 @@ TEST(ByteScan, EqualBits64MarksEveryMatch) {
     }
     const std::string_view bytes(reinterpret_cast<const char*>(block), sizeof block);
     EXPECT_EQ(byte_scan::EqualBits64(block, ' '), expected) << "block " << ShowBytes(bytes);
+  }
+}
+
+// One byte at every place of 128 others, each side of the bound and on it;
+// the others are the highest byte or the lowest one above the bound.
+TEST(ByteScan, AllAboveSeesEveryByteOfTheBlock) {
+  struct Row {
+    std::uint8_t byte;
+    std::uint8_t bound;
+    bool allAbove;
+  };
+  const Row rows[] = {
+      {0x1A, 0x1A, false}, {0x1B, 0x1A, true},  {0x00, 0x1A, false}, {'\n', 0x1A, false},
+      {0xFF, 0x1A, true},  {0x80, 0x1A, true},  {0x80, 0x7F, true},  {0x7F, 0x7F, false},
+      {0xFF, 0xFE, true},  {0x00, 0x00, false}, {0x01, 0x00, true},
+  };
+  constexpr std::size_t kSize = 128;
+  for (const Row& row : rows) {
+    for (const std::uint8_t other :
+         {std::uint8_t{0xFF}, static_cast<std::uint8_t>(row.bound + 1)}) {
+      for (std::size_t place = 0; place < kSize; ++place) {
+        std::array<std::uint8_t, kSize> block;
+        block.fill(other);
+        block[place] = row.byte;
+        EXPECT_EQ(byte_scan::AllAbove<kSize>(block.data(), row.bound), row.allAbove)
+            << "byte " << int{row.byte} << " at " << place << " among " << int{other} << ", bound "
+            << int{row.bound};
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/Errors.h"
 #include "runtime/InputStream.h"
 #include "runtime/OutputStream.h"
+#include "shared/ByteString.h"
 #include "tests/support/LineTexts.h"
 #include "tests/support/MemoryDevices.h"
 #include "tests/support/ShowBytes.h"
@@ -578,6 +579,51 @@ TEST_F(ReadLine, TableAcrossChunkings) {
       for (const std::vector<StepTrace>& traces : direct) {
         EXPECT_EQ(traces, buffered) << row.name << ", " << ShowChunks(chunks) << ":\n  "
                                     << ShowTraces(traces) << "\n  " << ShowTraces(buffered);
+      }
+    }
+  }
+}
+
+// A whole block without a byte that stops the line goes to the text in one
+// step, anything else byte by byte: one byte of each kind at every place of
+// the second of three blocks, read in whole blocks and in reads one byte
+// short of a block, which never give a whole one.
+TEST_F(ReadLine, WholeBlocksAgreeWithTheRunsByteByByte) {
+  enum class Kind { kKept, kDropped, kEndsLine, kEndsInput };
+  struct Row {
+    char byte;
+    Kind kind;
+  };
+  const Row rows[] = {
+      {'\n', Kind::kEndsLine}, {'\r', Kind::kDropped}, {'\x1A', Kind::kEndsInput},
+      {'\0', Kind::kKept},     {'\t', Kind::kKept},    {'\x19', Kind::kKept},
+      {'\x1B', Kind::kKept},   {'\xFF', Kind::kKept},  {' ', Kind::kKept},
+  };
+  for (const Row& row : rows) {
+    for (std::size_t place = 0; place < kBuffer; ++place) {
+      std::string line = Pattern(3 * kBuffer);
+      line[kBuffer + place] = row.byte;
+      std::string expected = line;
+      std::string next;
+      if (row.kind == Kind::kDropped) expected.erase(kBuffer + place, 1);
+      if (row.kind == Kind::kEndsLine || row.kind == Kind::kEndsInput) {
+        expected = line.substr(0, kBuffer + place);
+      }
+      if (row.kind == Kind::kEndsLine) next = line.substr(kBuffer + place + 1);
+      for (const std::vector<std::size_t>& chunks :
+           std::vector<std::vector<std::size_t>>{{}, {kBuffer - 1}}) {
+        const std::string where = "byte " + ShowBytes(std::string(1, row.byte)) + " at " +
+                                  std::to_string(kBuffer + place) + ", " + ShowChunks(chunks);
+        MemorySource source(line + "\n", chunks);
+        runtime::InputStream in(source);
+        ByteString text = "garbage";
+        in.ReadLine(text, kUnlimited);
+        EXPECT_EQ(ShowBytes(TextBytes(text)), ShowBytes(expected)) << where;
+        in.FinishLine();
+        std::string rest = "garbage";
+        in.ReadLine(rest, kUnlimited);
+        EXPECT_EQ(ShowBytes(rest), ShowBytes(next)) << where;
+        EXPECT_EQ(runtime::TakeIoError(), 0) << where;
       }
     }
   }
