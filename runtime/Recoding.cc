@@ -247,4 +247,15 @@ std::string_view ConsoleModuleName(std::string_view name, const char* (*charset)
                           sizeof converted, open);
 }
 
+StandardDevices::StandardDevices(ByteSource& input, ByteSink& output, ByteSink& error,
+                                 Terminals terminals, const char* (*charset)(),
+                                 ConverterOpener open)
+    : input_(input), output_(output), error_(error) {
+  if (!terminals.input && !terminals.output && !terminals.error) return;
+  const char* const set = charset();
+  if (terminals.input) recodedInput_ = OpenRecodingSource(input, set, open);
+  if (terminals.output) recodedOutput_ = OpenRecodingSink(output, set, open);
+  if (terminals.error) recodedError_ = OpenRecodingSink(error, set, open);
+}
+
 }  // namespace runtime

@@ -59,4 +59,35 @@ std::string_view ToConsoleCharset(std::string_view text, const char* charset, ch
 std::string_view ConsoleModuleName(std::string_view name, const char* (*charset)(),
                                    ConverterOpener open);
 
+// Which of the three standard streams are terminals.
+struct Terminals {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
+// A backend's three standard devices, each one that is a terminal recoded
+// to and from the set that `charset` tells, which is asked for only then.
+class StandardDevices {
+ public:
+  // The devices `input`, `output` and `error`, those that `terminals` names
+  // recoded over the conversions that `open` opens.
+  StandardDevices(ByteSource& input, ByteSink& output, ByteSink& error, Terminals terminals,
+                  const char* (*charset)(), ConverterOpener open);
+  // Standard input, recoded or as it is.
+  ByteSource& Input() { return recodedInput_ ? *recodedInput_ : input_; }
+  // Standard output, recoded or as it is.
+  ByteSink& Output() { return recodedOutput_ ? *recodedOutput_ : output_; }
+  // Standard error, recoded or as it is.
+  ByteSink& Error() { return recodedError_ ? *recodedError_ : error_; }
+
+ private:
+  ByteSource& input_;
+  ByteSink& output_;
+  ByteSink& error_;
+  std::unique_ptr<ByteSource> recodedInput_;
+  std::unique_ptr<ByteSink> recodedOutput_;
+  std::unique_ptr<ByteSink> recodedError_;
+};
+
 }  // namespace runtime

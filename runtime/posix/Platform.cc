@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "runtime/Errors.h"
@@ -105,39 +104,25 @@ const char* LocaleCharset() {
 
 // The three standard streams, opened together on the console's first use.
 // Each one that is a terminal speaks the locale's character set.
-struct StandardStreams {
-  StandardStreams() {
-    // A write to a pipe whose reader has gone must come back as EPIPE, and
-    // one past the file-size limit as EFBIG, to be reported like any refused
-    // write, rather than kill the process silently.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
-    // The name is found while memory is sure to be there, for a report
-    // that may come when none is left.
-    ModuleName();
-    const bool terminal[] = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                             isatty(STDERR_FILENO) == 1};
-    if (!terminal[0] && !terminal[1] && !terminal[2]) return;
-    const char* const charset = LocaleCharset();
-    if (terminal[0]) recodedInput = OpenRecodingSource(rawInput, charset);
-    if (terminal[1]) recodedOutput = OpenRecodingSink(rawOutput, charset);
-    if (terminal[2]) recodedError = OpenRecodingSink(rawError, charset);
-  }
+StandardDevices OpenStandardDevices() {
+  // A write to a pipe whose reader has gone must come back as EPIPE, and
+  // one past the file-size limit as EFBIG, to be reported like any refused
+  // write, rather than kill the process silently.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  // The name is found while memory is sure to be there, for a report
+  // that may come when none is left.
+  ModuleName();
+  static DescriptorSource input{STDIN_FILENO};
+  static DescriptorSink output{STDOUT_FILENO};
+  static DescriptorSink error{STDERR_FILENO};
+  const Terminals terminals{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                            isatty(STDERR_FILENO) == 1};
+  return {input, output, error, terminals, LocaleCharset, OpenIconvConverter};
+}
 
-  ByteSource& Input() { return recodedInput ? *recodedInput : rawInput; }
-  ByteSink& Output() { return recodedOutput ? *recodedOutput : rawOutput; }
-  ByteSink& Error() { return recodedError ? *recodedError : rawError; }
-
-  DescriptorSource rawInput{STDIN_FILENO};
-  DescriptorSink rawOutput{STDOUT_FILENO};
-  DescriptorSink rawError{STDERR_FILENO};
-  std::unique_ptr<ByteSource> recodedInput;
-  std::unique_ptr<ByteSink> recodedOutput;
-  std::unique_ptr<ByteSink> recodedError;
-};
-
-StandardStreams& Streams() {
-  static StandardStreams streams;
+StandardDevices& Streams() {
+  static StandardDevices streams = OpenStandardDevices();
   return streams;
 }
 

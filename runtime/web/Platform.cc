@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "runtime/BuiltInCharsets.h"
@@ -133,33 +132,19 @@ const char* LocaleCharset() {
 
 // The three standard streams, opened together on the console's first use.
 // Each one that is a terminal speaks the locale's character set.
-struct StandardStreams {
-  StandardStreams() {
-    // The name is found while memory is sure to be there, for a report
-    // that may come when none is left.
-    ModuleName();
-    const bool terminal[] = {WebIsTerminal(0) != 0, WebIsTerminal(1) != 0, WebIsTerminal(2) != 0};
-    if (!terminal[0] && !terminal[1] && !terminal[2]) return;
-    const char* const charset = LocaleCharset();
-    if (terminal[0]) recodedInput = OpenRecodingSource(rawInput, charset, OpenBuiltInConverter);
-    if (terminal[1]) recodedOutput = OpenRecodingSink(rawOutput, charset, OpenBuiltInConverter);
-    if (terminal[2]) recodedError = OpenRecodingSink(rawError, charset, OpenBuiltInConverter);
-  }
+StandardDevices OpenStandardDevices() {
+  // The name is found while memory is sure to be there, for a report
+  // that may come when none is left.
+  ModuleName();
+  static HostSource input{0};
+  static HostSink output{1};
+  static HostSink error{2};
+  const Terminals terminals{WebIsTerminal(0) != 0, WebIsTerminal(1) != 0, WebIsTerminal(2) != 0};
+  return {input, output, error, terminals, LocaleCharset, OpenBuiltInConverter};
+}
 
-  ByteSource& Input() { return recodedInput ? *recodedInput : rawInput; }
-  ByteSink& Output() { return recodedOutput ? *recodedOutput : rawOutput; }
-  ByteSink& Error() { return recodedError ? *recodedError : rawError; }
-
-  HostSource rawInput{0};
-  HostSink rawOutput{1};
-  HostSink rawError{2};
-  std::unique_ptr<ByteSource> recodedInput;
-  std::unique_ptr<ByteSink> recodedOutput;
-  std::unique_ptr<ByteSink> recodedError;
-};
-
-StandardStreams& Streams() {
-  static StandardStreams streams;
+StandardDevices& Streams() {
+  static StandardDevices streams = OpenStandardDevices();
   return streams;
 }
 
