@@ -27,10 +27,10 @@ constexpr std::size_t kStripSize = 64;
 // the other sizes tried).
 constexpr std::size_t kChunkSize = 4096;
 constexpr std::size_t kChunkStrips = kChunkSize / kStripSize;
-// A chunk has at most one start for every two bytes, and one more where a
-// sentence begins with a blank; the listing writes eight entries at a time
-// past the last, and the pair test reads sixteen past it.
-constexpr std::size_t kListSize = kChunkSize / 2 + 1 + 8 + byte_scan::kWidth;
+// A chunk has at most one start for every two bytes; the listing writes
+// eight entries at a time past the last, and the pair test reads sixteen
+// past it.
+constexpr std::size_t kListSize = kChunkSize / 2 + 8 + byte_scan::kWidth;
 
 // Bit k set when the word starting with byte `c` lane k follows the one
 // starting with byte `p` lane k in the alphabet: an uppercase letter c
@@ -59,9 +59,9 @@ unsigned QualifyingBits(byte_scan::Bytes16 p, byte_scan::Bytes16 c) {
 // value of thirteen bits, the places of its set bits in order, one a byte,
 // and in the top byte how many there are; so a strip takes five look-ups,
 // with no branch and no chain from one start to the next. Two starts are
-// never neighbours, as each follows a blank, except the first two bytes of
-// a sentence that begins with a blank; so thirteen bits hold at most seven,
-// and seven places leave room for the count. Performance-critical:
+// never neighbours, as each follows a blank, and the first byte is no
+// listed start; so thirteen bits hold at most seven, and seven places leave
+// room for the count. Performance-critical:
 // bench_mask_pairs measures the table's size (bench/README.md tells the
 // sizes tried).
 constexpr unsigned kMaskPieceBits = 13;
@@ -118,17 +118,15 @@ void StoreEight(std::uint8_t* at, std::uint64_t value) {
   for (std::size_t k = 0; k < 8; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
-// Masks the bytes from `from` up to `to`. Most masked words are short: two
-// stores of a fixed size that may overlap cover them, where a byte loop would
-// become a call of memset, which costs more than the whole word. Inlined
-// into the scan, where a call would cost as much again.
-RUNTIME_ALWAYS_INLINE void Mask(char* sentence, std::size_t from, std::size_t to) {
+// Masks the `count` bytes at `first`, at least one. Most masked words are
+// short: two stores of a fixed size that may overlap cover them, where a
+// byte loop would become a call of memset, which costs more than the whole
+// word. Inlined into the scan, where a call would cost as much again.
+RUNTIME_ALWAYS_INLINE void MaskRun(char* first, std::size_t count) {
   static constexpr char kMasks[8] = {kMask, kMask, kMask, kMask, kMask, kMask, kMask, kMask};
-  const std::size_t count = to - from;
-  char* const first = sentence + from;
-  char* const last = sentence + to;
+  char* const last = first + count;
   if (count < 2) {
-    if (count == 1) *first = kMask;
+    *first = kMask;
   } else if (count < 4) {
     std::memcpy(first, kMasks, 2);
     std::memcpy(last - 2, kMasks, 2);
@@ -145,8 +143,8 @@ RUNTIME_ALWAYS_INLINE void Mask(char* sentence, std::size_t from, std::size_t to
 
 // The word starts of one chunk in order: where each stands in the chunk,
 // and the first byte of each after that of the word that waits from the
-// chunk before. Every entry, also those past the last start, is a place in
-// the chunk.
+// chunk before, then sixteen zeros, which follow no byte. Every place, also
+// those past the last start, is a place in the chunk.
 struct StartList {
   std::array<std::uint16_t, kListSize> places;
   std::array<std::uint8_t, kListSize + 1> initials;
@@ -154,15 +152,14 @@ struct StartList {
 };
 
 // The scan's state between chunks: the sentence, where the word that waits
-// for the next start to know its fate began and its first byte, whether the
-// chunk before ended in a blank, and whether a word waits at all: none does
-// before the sentence's first start.
+// for the next start to know its fate began and its first byte, and whether
+// the chunk before ended in a blank. The first word begins at the first
+// byte, blank or not, so a word always waits.
 struct Scan {
   char* sentence;
   std::size_t prev;
   std::uint8_t prevByte;
   std::uint64_t blankBefore;
-  bool waiting;
 };
 
 // The lists of one chunk and the blank-padded copy of a last partial one,
@@ -173,15 +170,23 @@ struct ChunkLists {
   std::array<std::uint8_t, kChunkSize> tail;
 };
 
-// Lists the set bits of `bits`, a piece of a mask, at `count` in `list`:
-// the table's places plus `offset`, the piece's place, eight at once, and
-// the count moves on by how many are real.
+// `place` added to each of the eight bytes of a table entry; no place
+// passes a byte.
+constexpr std::uint64_t PlacesPlus(std::uint64_t place) { return place * 0x0101010101010101U; }
+
+// Lists the set bits of `bits`, a piece of a mask at `piecePlace` in its
+// strip, at `count` in `list`: the table's places plus the piece's place in
+// the strip, plus `stripPlace`, eight at once, and the count moves on by how
+// many are real. The strip's place is the same for all its pieces, so it
+// is made a vector once a strip. The count's byte becomes a place past the
+// real ones, still in the chunk.
 void ListMaskPiece(std::uint16_t* list, std::size_t& count, std::uint64_t bits,
-                   std::size_t offset) {
+                   std::uint64_t piecePlace, std::size_t stripPlace) {
   // Both narrowings are exact: `bits` is below the table's size and the
   // count in the top byte at most eight, whatever the width of size_t.
   const std::uint64_t entry = kMaskPieces[static_cast<std::size_t>(bits)];
-  byte_scan::StoreWidened(list + count, entry, static_cast<std::uint16_t>(offset));
+  byte_scan::StoreWidened(list + count, entry + PlacesPlus(piecePlace),
+                          static_cast<std::uint16_t>(stripPlace));
   count += static_cast<std::size_t>(entry >> 56);
 }
 
@@ -193,21 +198,19 @@ void ListStrip(StartList& list, std::size_t& count, std::uint64_t starts, std::s
                std::index_sequence<Piece...> /*pieces*/) {
   (ListMaskPiece(list.places.data(), count,
                  starts >> (kMaskPieceBits * Piece) & (kMaskPieces.size() - 1),
-                 stripPlace + kMaskPieceBits * Piece),
+                 kMaskPieceBits * Piece, stripPlace),
    ...);
 }
 
-// Lists every word start of the chunk at `chunk`, at `base` in the
-// sentence, then fetches each start's first byte, eight at a time, past the
-// real ones too, which the next chunk or nothing reads.
-void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size_t base) {
+// Lists every word start of the chunk at `chunk`, then fetches each start's
+// first byte, eight at a time, past the real ones too, which the zeros
+// after them or the next chunk overwrite.
+void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk) {
   std::size_t count = 0;
   for (std::size_t strip = 0; strip < kChunkStrips; ++strip) {
     const std::uint64_t blanks = byte_scan::EqualBits64(chunk + strip * kStripSize, kBlank);
-    // A word starts at a byte that is no blank, after one that is; the
-    // first byte begins the first previous word, blank or not.
-    std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
-    if (base == 0 && strip == 0) starts |= 1;
+    // A word starts at a byte that is no blank, after one that is.
+    const std::uint64_t starts = (blanks << 1 | scan.blankBefore) & ~blanks;
     scan.blankBefore = blanks >> 63;
     ListStrip(list, count, starts, strip * kStripSize, std::make_index_sequence<kPiecesPerStrip>{});
   }
@@ -221,6 +224,10 @@ void ListChunk(Scan& scan, StartList& list, const std::uint8_t* chunk, std::size
     }
     StoreEight(list.initials.data() + 1 + k, initials);
   }
+  // No byte is followed by 0, so the pairs that the test takes past the
+  // last start never qualify.
+  StoreEight(list.initials.data() + 1 + count, 0);
+  StoreEight(list.initials.data() + 9 + count, 0);
   if (count != 0) scan.prevByte = list.initials[count];
 }
 
@@ -235,32 +242,35 @@ void MaskChunk(Scan& scan, const StartList& list, std::array<std::uint16_t, kLis
   std::size_t found = 0;
   for (std::size_t first = 0; first < pairs; first += byte_scan::kWidth) {
     const std::uint8_t* const initials = list.initials.data() + first;
-    unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
-    if (pairs - first < byte_scan::kWidth) bits &= (1U << (pairs - first)) - 1;
-    // Before the sentence's first start no word waits for it.
-    if (first == 0 && !scan.waiting) bits &= ~1U;
+    const unsigned bits = QualifyingBits(byte_scan::Load(initials), byte_scan::Load(initials + 1));
+    // The second half's places carry its 8, so both halves add the same
+    // `first`, made a vector once.
     for (std::size_t half = 0; half < 2; ++half) {
       const unsigned eight = bits >> (8 * half) & 0xFF;
-      byte_scan::StoreWidened(qualifying.data() + found, kBytePlaces.places[eight],
-                              static_cast<std::uint16_t>(first + 8 * half));
+      byte_scan::StoreWidened(qualifying.data() + found,
+                              kBytePlaces.places[eight] + PlacesPlus(8 * half),
+                              static_cast<std::uint16_t>(first));
       found += kBytePlaces.counts[eight];
     }
   }
   // The first pair's earlier word began in a chunk before; the others' in
   // this one, so the loop over them has no branch on which.
+  // The last blank before the next word stays. Only the first word, when
+  // the sentence begins with a blank, may have no byte before it.
   std::size_t k = 0;
   if (found != 0 && qualifying[0] == 0) {
-    Mask(scan.sentence, scan.prev, base + list.places[0] - 1);
+    const std::size_t end = base + list.places[0] - 1;
+    if (end != scan.prev) MaskRun(scan.sentence + scan.prev, end - scan.prev);
     k = 1;
   }
+  // Starts in a chunk are never neighbours, so each of these has a byte.
   char* const chunk = scan.sentence + base;
   for (; k < found; ++k) {
     const std::size_t pair = qualifying[k];
-    // The last blank before the next word stays.
-    Mask(chunk, list.places[pair - 1], list.places[pair] - 1);
+    const std::size_t from = list.places[pair - 1];
+    MaskRun(chunk + from, std::size_t{list.places[pair]} - 1 - from);
   }
   if (pairs == 0) return;
-  scan.waiting = true;
   scan.prev = base + list.places[pairs - 1];
 }
 
@@ -271,7 +281,8 @@ void MaskPairs(ByteString& Sentence) {
   static ChunkLists lists;
   const std::size_t length = Sentence.size();
   const auto* const bytes = reinterpret_cast<const std::uint8_t*>(Sentence.data());
-  Scan scan{Sentence.data(), 0, 0, 0, false};
+  if (length == 0) return;
+  Scan scan{Sentence.data(), 0, bytes[0], 0};
   for (std::size_t base = 0; base < length; base += kChunkSize) {
     const std::uint8_t* chunk = bytes + base;
     // The last partial chunk is padded with blanks, which start no word.
@@ -280,7 +291,7 @@ void MaskPairs(ByteString& Sentence) {
       std::memcpy(lists.tail.data(), chunk, length - base);
       chunk = lists.tail.data();
     }
-    ListChunk(scan, lists.starts, chunk, base);
+    ListChunk(scan, lists.starts, chunk);
     MaskChunk(scan, lists.starts, lists.qualifying, base);
   }
 }

@@ -177,6 +177,38 @@ TEST(MaskPairs, LongWordsAndRunsOfBlanks) {
   }
 }
 
+// A word start at each edge the scan cuts the sentence at, and on either
+// side of it: the 16-byte vectors, the 13-bit pieces of a strip's start
+// mask, the 64-byte strips and the 4 KiB chunks; in each shape the word
+// before it, the word at it, or both are masked, and a masked run may
+// cross the edge.
+TEST(MaskPairs, AgreesWithTheRulesAtTheScansEdges) {
+  struct Shape {
+    const char* words;
+    std::size_t second;  // where its second word starts
+  };
+  const Shape shapes[] = {
+      {"a b c", 2},   {"ab bc cd", 3}, {"abcd b", 5},
+      {"a   b c", 4}, {"b a b", 2},    {"\xAF \xE0 \xE1", 2},
+  };
+  const std::size_t edges[] = {12, 13, 15, 16,  25,  26,   38,   39,   51,
+                               52, 63, 64, 127, 128, 4095, 4096, 8191, 8192};
+  for (const std::size_t edge : edges) {
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+      for (const Shape& shape : shapes) {
+        // The second word starts at the edge, one before it or one after.
+        const std::size_t at = edge + shift - 1;
+        ByteString typed(at - shape.second, ' ');
+        typed += shape.words;
+        ByteString masked = typed;
+        MaskPairs(masked);
+        EXPECT_EQ(ShowBytes(masked), ShowBytes(ReferenceMask(typed)))
+            << "\"" << shape.words << "\" with its second word at " << at;
+      }
+    }
+  }
+}
+
 // One-letter words, a start at every other byte, the densest that starts
 // come: from each offset in a strip the scan's 13-bit pieces of the start
 // mask fill up, whatever bit they begin at. Past the first chunk, where one
